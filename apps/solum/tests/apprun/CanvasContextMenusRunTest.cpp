@@ -5,6 +5,7 @@
 // and taken by Return.
 // What the entry did is read back from the saved document and the screen.
 #include "JourneySupport.h"
+#include "RunnerSupport.h"
 
 #include <QColor>
 #include <QFile>
@@ -499,7 +500,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startOn(project));
     }
     // The names of the swatches the saved working colours give the owner,
-    // by colour point ("" for none at a point); the sheet is "Card".
+    // by colour point ("" for none at a point, "#1" for the second swatch of
+    // the sheet's palette); the sheet is "Card".
     QStringList swatchNames(const QString &owner) const
     {
         const QJsonObject sheet = sheetsIn(documentPath()).at(0).toObject();
@@ -523,8 +525,13 @@ protected:
             for (const QJsonValue &object : assignment.toObject().value(QStringLiteral("objects")).toArray()) {
                 if (object.toObject().value(QStringLiteral("ownerId")).toString() != id)
                     continue;
-                for (const QJsonValue &swatch : object.toObject().value(QStringLiteral("swatches")).toArray())
-                    names << swatch.toObject().value(QStringLiteral("name")).toString();
+                for (const QJsonValue &value : object.toObject().value(QStringLiteral("swatches")).toArray()) {
+                    const QJsonObject swatch = value.toObject();
+                    QString name = swatch.value(QStringLiteral("name")).toString();
+                    if (name.isEmpty() && swatch.contains(QStringLiteral("colorIndex")))
+                        name = QStringLiteral("#%1").arg(swatch.value(QStringLiteral("colorIndex")).toInt());
+                    names << name;
+                }
             }
         }
         // A cleared last point is as good as none.
@@ -726,4 +733,96 @@ TEST_F(CanvasContextMenusRun, SelectionMenuCopiesAndPastesTheFlasksMaterials)
     ASSERT_NO_FATAL_FAILURE(startOn(sample));
     EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllReopened")).toStdString();
     quitAndCheckLog();
+}
+
+// The artwork's tint, given as a person gives it: the product sample's
+// artwork selected by one click (none of its parts picked) and the Cap
+// swatch of the Sheet Palette clicked. A right click on the flask's body
+// picks that part and opens the part menu, whose Item Menu holds the image
+// menu: Escape there leaves the tint, Remove Tint takes it off, on screen
+// and in the saved document, and so the reopened project shows and exports
+// the artwork.
+TEST_F(ContextSampleRun, ImageItemMenuRemovesTheArtworksTint)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    const QMap<QString, QImage> exportedBefore = mainJobExport(folder, sample, QStringLiteral("TintExportBefore"));
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    // Inside the flask's body, above its stripe, and the body's Coral swatch
+    // as the screen shows it.
+    const QPoint body(220, 360);
+    const QColor coralBody(0xd9, 0x50, 0x3a);
+    const QRect patch(at(body) - QPoint(10, 20), QSize(20, 40));
+    const int all = patch.width() * patch.height();
+    auto showsCoral = [&] { return pixelsNear(grabScreen(), patch, coralBody) == all; };
+    auto tinted = [&] { return pixelsNear(grabScreen(), patch, coralBody, 12) == 0; };
+
+    // "/" opens the Sheet Palette at the window's right edge, where the sheet
+    // makes room for it; its Cap row.
+    focusWindow();
+    input.key("slash");
+    const QPoint cap(window().right() - 115, window().top() + 120);
+    ASSERT_TRUE(waitFor([&] { return nearColour(grabScreen().pixelColor(cap), QColor(0xf2, 0xcc, 0x8c)); }, 20000))
+        << shot(QStringLiteral("ImageTintNoPalette")).toStdString();
+    ASSERT_TRUE(waitFor(showsCoral, 20000)) << shot(QStringLiteral("ImageTintNoBody")).toStdString();
+    ASSERT_TRUE(changesWindow([&] { input.click(at(body)); }));
+    input.click(cap);
+    ASSERT_TRUE(waitFor(tinted, 10000)) << shot(QStringLiteral("ImageTintNotTinted")).toStdString();
+    screenSettles(window());
+    shot(QStringLiteral("ImageTintTinted"));
+    const QColor tint = colourAt(body);
+    auto stillTinted = [&] { return pixelsNear(grabScreen(), patch, tint) == all; };
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    // The Cap swatch is the palette's second.
+    EXPECT_EQ(swatchNames(QStringLiteral("Artwork")), QStringList{QStringLiteral("#1")});
+
+    // Escape from the Item Menu, with Remove Tint current, takes nothing.
+    {
+        OpenedMenu menu;
+        ASSERT_TRUE(openContextMenu(body, &menu)) << shot(QStringLiteral("ImageTintNoMenu")).toStdString();
+        ASSERT_TRUE(walkEntries(menu, {QStringLiteral("Item Menu"), QStringLiteral("Remove Tint")}, -1));
+        screenSettles(grabScreen().rect());
+        shot(QStringLiteral("ContextMenuImageItemMenu"));
+        const QImage withMenu = grabScreen();
+        // One Escape closes the submenu and the part menu.
+        input.key("Escape");
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
+        // The pointer off the artwork, so that no hovered part shows.
+        input.move(cap);
+        EXPECT_TRUE(waitFor(stillTinted, 5000)) << shot(QStringLiteral("ImageTintEscaped")).toStdString();
+    }
+
+    ASSERT_TRUE(chooseContextEntry(body, "Item Menu", "Remove Tint"))
+        << shot(QStringLiteral("ImageTintNotTaken")).toStdString();
+    input.move(cap);
+    EXPECT_TRUE(waitFor(showsCoral, 10000)) << shot(QStringLiteral("ImageTintStillTinted")).toStdString();
+    shot(QStringLiteral("ImageTintRemoved"));
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    EXPECT_EQ(swatchNames(QStringLiteral("Artwork")), QStringList());
+    quitAndCheckLog();
+
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    EXPECT_TRUE(waitFor(showsCoral, 20000)) << shot(QStringLiteral("ImageTintReopened")).toStdString();
+    EXPECT_EQ(swatchNames(QStringLiteral("Artwork")), QStringList());
+    const QImage exported = exportShownSheet(folder.path() + QStringLiteral("/TintExport"), QStringLiteral("Untinted"));
+    saveScreenshot(exported, QStringLiteral("ImageTintExported"));
+    quitAndCheckLog();
+
+    // The exported sheet shows the artwork's body and ground where and as
+    // the main job's picture of the stored Coral variation, which the working
+    // colours are dressed as, shows them.
+    const QImage coral = exportedBefore.value(QStringLiteral("Sample_Card_Coral.png"));
+    ASSERT_FALSE(coral.isNull()) << exportedBefore.keys().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(exported.size(), coral.size());
+    for (const QColor &colour : {coralBody, QColor(0xfb, 0xed, 0xe4)}) {
+        int inCoral = 0, inBoth = 0;
+        for (int y = 0; y < coral.height(); ++y)
+            for (int x = 0; x < coral.width() / 2; ++x)
+                if (nearColour(coral.pixelColor(x, y), colour)) {
+                    ++inCoral;
+                    inBoth += nearColour(exported.pixelColor(x, y), colour) ? 1 : 0;
+                }
+        EXPECT_GT(inCoral, 1000) << colour.name().toStdString();
+        EXPECT_GT(inBoth, inCoral * 99 / 100) << colour.name().toStdString();
+    }
 }

@@ -78,26 +78,8 @@ TEST_F(CanvasSheetPaletteColourRun, AClickedSwatchColoursTheSelectedPartAndIsKep
 
     // File > Export > Current Sheet (Ctrl+E) into a folder of the test's,
     // as the sheet shows now.
-    const QString exported = folder.path() + QStringLiteral("/SwatchExportSheet");
-    ASSERT_TRUE(QDir().mkpath(exported));
-    input.key("e", kCtrl);
-    ASSERT_TRUE(windowShown(QStringLiteral("Export Current Sheet"), 10000))
-        << shot(QStringLiteral("AppSwatchNoExportWindow")).toStdString();
-    const QRect exportWindow = input.frameOfWindowTitled(QStringLiteral("Export Current Sheet"));
-    ASSERT_TRUE(screenSettles(exportWindow));
-    const auto inExport = [&](int x, int y) { return exportWindow.topLeft() + QPoint(x, y); };
-    input.click(inExport(177, 161));
-    typeText(input, exported);
-    input.click(inExport(208, 219));
-    input.key("a", kCtrl);
-    typeText(input, QStringLiteral("Coloured"));
-    shot(QStringLiteral("AppSwatchExportFilled"));
-    input.click(exportWindow.bottomRight() - QPoint(38, 22));
-    QImage sheetPicture;
-    EXPECT_TRUE(
-        waitFor([&] { return !(sheetPicture = QImage(exported + QStringLiteral("/Coloured.png"))).isNull(); }, 30000))
-        << QDir(exported).entryList(QDir::Files).join(QStringLiteral(", ")).toStdString() << " "
-        << shot(QStringLiteral("AppSwatchNotExported")).toStdString();
+    const QImage sheetPicture
+        = exportShownSheet(folder.path() + QStringLiteral("/SwatchExportSheet"), QStringLiteral("Coloured"));
     saveScreenshot(sheetPicture, QStringLiteral("AppSwatchExportedSheet"));
     quitAndCheckLog();
 

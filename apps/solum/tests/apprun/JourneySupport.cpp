@@ -316,6 +316,38 @@ void JourneyTest::save()
         << why();
 }
 
+QImage JourneyTest::exportShownSheet(const QString &into, const QString &name)
+{
+    if (!QDir().mkpath(into)) {
+        ADD_FAILURE() << "cannot make " << into.toStdString();
+        return QImage();
+    }
+    focusWindow();
+    input.key("e", kCtrl);
+    if (!windowShown(QStringLiteral("Export Current Sheet"), 10000)) {
+        ADD_FAILURE() << shot(name + QStringLiteral("NoExportWindow")).toStdString();
+        return QImage();
+    }
+    const QRect exportWindow = input.frameOfWindowTitled(QStringLiteral("Export Current Sheet"));
+    screenSettles(exportWindow);
+    // The folder and name fields as the window lays them out, from its top
+    // left corner; the Export button from its bottom right one.
+    const auto inExport = [&](int x, int y) { return exportWindow.topLeft() + QPoint(x, y); };
+    input.click(inExport(177, 161));
+    typeText(input, into);
+    input.click(inExport(208, 219));
+    input.key("a", kCtrl);
+    typeText(input, name);
+    shot(name + QStringLiteral("ExportFilled"));
+    input.click(exportWindow.bottomRight() - QPoint(38, 22));
+    QImage picture;
+    if (!waitFor([&] { return !(picture = QImage(into + QLatin1Char('/') + name + QStringLiteral(".png"))).isNull(); },
+                 30000))
+        ADD_FAILURE() << QDir(into).entryList(QDir::Files).join(QStringLiteral(", ")).toStdString() << " "
+                      << shot(name + QStringLiteral("NotExported")).toStdString();
+    return picture;
+}
+
 void JourneyTest::addSheetByReturn()
 {
     focusWindow();

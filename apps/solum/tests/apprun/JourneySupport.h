@@ -140,6 +140,11 @@ protected:
     // Ctrl+Shift+N and Return once the Add Sheet dialog shows: a new sheet,
     // the window settled after it.
     void addSheetByReturn();
+    // File > Export > Current Sheet (Ctrl+E) of the sheet as the window shows
+    // it, into the folder under the name, both typed into the export
+    // window's fields; the picture written, null (with a failure) when none
+    // came.
+    QImage exportShownSheet(const QString &into, const QString &name);
     // The program's log without its texture bookkeeping, for failure messages.
     QString notes() const;
     // What a run that shows no window tells of itself.

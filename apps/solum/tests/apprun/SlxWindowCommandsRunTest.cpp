@@ -2,7 +2,7 @@
 // window's File menu in the real program: full screen with its hiding
 // buttons and the Escape that leaves it, the export of the chosen looks and
 // the project's textures, the purge of unused textures, the revert, the
-// repository browser and the help pages.
+// repository browser, the steps through a view's frames and the help pages.
 #include "SlxRunSupport.h"
 
 #include <QDir>
@@ -448,4 +448,82 @@ TEST_F(SlxWindowCommandsRun, ShowRepositoryBrowserOpensTheBrowser)
         << path.toStdString();
 
     finishDiscarding(QStringLiteral("AppSlxBrowser"));
+}
+
+namespace {
+
+// The project whose view runs over two frames: in the second the red part
+// is half as wide.
+class SlxFramesRun : public SlxRunFixture
+{
+protected:
+    void SetUp() override { writeTheProject({QStringLiteral("--two-frames")}); }
+
+    // How wide the red part shows in the viewer.
+    int partWidth() const { return redPart(grabScreen(), middle).width(); }
+
+    // The View menu opened by a click on its title, its entry that many
+    // presses of Down reach taken by Return. In the edit mode it starts with
+    // Show Repository Browser, Previous Frame and Next Frame.
+    void viewMenuEntry(int downs, const QString &shot)
+    {
+        ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+        const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
+        const QImage before = grabScreen();
+        const QRect menuArea(frame.left() + 81, frame.top() + 25, 150, 60);
+        input.click(frame.topLeft() + QPoint(81, 10));
+        ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), menuArea) > 2000; }, 5000))
+            << saveScreenshot(grabScreen(), shot + QStringLiteral("NoMenu")).toStdString();
+        for (int i = 0; i < downs; ++i)
+            input.key("Down");
+        screenSettles(menuArea);
+        saveScreenshot(grabScreen(), shot + QStringLiteral("Menu"));
+        const QImage withMenu = grabScreen();
+        input.key("Return");
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), menuArea) > 1000; }, 5000))
+            << saveScreenshot(grabScreen(), shot + QStringLiteral("MenuStays")).toStdString();
+    }
+};
+
+} // namespace
+
+// View > Next Frame shows the view's second frame, where the part is half
+// as wide, and stops there; Previous Frame brings the first frame back and
+// stops there. A step re-renders the project, which marks it changed, so
+// leaving asks; Don't Save leaves the file as it was.
+TEST_F(SlxFramesRun, FrameEntriesStepThroughTheViewsFrames)
+{
+    enterEditMode(QStringLiteral("AppSlxFramesEntered"));
+    if (HasFatalFailure())
+        return;
+    const int first = partWidth();
+    ASSERT_GT(first, middle.width() / 3);
+    const auto second = [&] {
+        const int w = partWidth();
+        return w > first * 3 / 10 && w < first * 7 / 10;
+    };
+    const auto firstAgain = [&] { return qAbs(partWidth() - first) <= 4; };
+    const struct
+    {
+        const char *name;
+        int downs;
+        std::function<bool()> shown;
+    } steps[] = {
+        {"Next", 3, second},
+        // At the last frame Next Frame does nothing.
+        {"NextAtLast", 3, second},
+        {"Previous", 2, firstAgain},
+        // At the first frame Previous Frame does nothing.
+        {"PreviousAtFirst", 2, firstAgain},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const QString shot = QStringLiteral("AppSlxFrame") + QLatin1String(step.name);
+        ASSERT_NO_FATAL_FAILURE(viewMenuEntry(step.downs, shot));
+        const bool shown = waitFor(step.shown, 30000);
+        screenSettles(middle);
+        const QString path = saveScreenshot(grabScreen(), shot);
+        ASSERT_TRUE(shown && step.shown()) << partWidth() << " of " << first << " " << path.toStdString();
+    }
+    EXPECT_TRUE(finishDiscarding(QStringLiteral("AppSlxFrames"))) << "the steps re-rendered the project";
 }

@@ -149,4 +149,45 @@ TEST_F(ProjectViewerTest, AReopenedProjectIsLitInTheViewer)
     }
 }
 
+// A step to the view's next frame shows that frame's passes, where the light
+// is dimmer; a step back shows the first picture again.
+TEST_F(ProjectViewerTest, AFrameStepShowsThatFramesPasses)
+{
+    view->setEndFrame(8);
+    writePartPass(project->parts().first(), QStringLiteral("UV"),
+                  paintImage(kSize, [](int x, int y) { return kPart.contains(x, y) ? qRgba(128, 128, 0, 255) : 0; }),
+                  8);
+    writeLightPass(project->lights().first(), QStringLiteral("LightPass"),
+                   paintImage(kSize, [](int, int) { return qRgba(30, 30, 30, 255); }), 8);
+    writeViewPass(
+        QStringLiteral("Alpha"),
+        paintImage(kSize,
+                   [](int x, int y) { return kPart.contains(x, y) ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 255); }),
+        8);
+    const ProjectSP loaded = reopened(false);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->currentFrame(), 7);
+    ProjectController opened;
+    ASSERT_TRUE(opened.openProject(loaded, nullptr, nullptr));
+    ProjectViewer viewer(&opened);
+    viewer.resize(kSize);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    const auto shownAt = [&](int frame) {
+        loaded->setCurrentFrame(frame);
+        opened.frameChanged();
+        viewer.repaint();
+        const QRgb inside = viewer.shownImage().pixel(kPart.center());
+        return qRed(inside) + qGreen(inside) + qBlue(inside);
+    };
+    viewer.repaint();
+    const QRgb first = viewer.shownImage().pixel(kPart.center());
+    const int lit = qRed(first) + qGreen(first) + qBlue(first);
+    ASSERT_GT(lit, 150);
+    const int dimmer = shownAt(8);
+    EXPECT_LT(dimmer, lit * 3 / 4);
+    EXPECT_GT(dimmer, 30) << "lit by the second frame's light, not without one";
+    EXPECT_NEAR(shownAt(7), lit, 3);
+}
+
 } // namespace

@@ -79,6 +79,11 @@ void ProjectViewer::renderProject()
     } else if (m_renderer->outputSize() != size)
         m_renderer->setOutputSize(size);
     m_renderer->setOutputColorSpace(Colors::ColorSpace(1));
+    // The renderer keeps the frame of its first render: a step to another
+    // frame would otherwise leave the old frame's light and alpha passes
+    // under the new frame's parts.
+    if (m_renderer->frame() != project->currentFrame())
+        m_renderer->setFrame(project->currentFrame());
     // Opened from a canvas item, the viewer shows the project as the item
     // does: the canvas's colours for its parts win over the look's until
     // another look is applied.

@@ -4,6 +4,8 @@
 //        HueloomSlxProjectWriter --without-thumbnail <path>   (as a project made
 //            elsewhere: no stored picture)
 //        HueloomSlxProjectWriter --two-looks <path>   (a second look "Blue")
+//        HueloomSlxProjectWriter --two-frames <path>   (the view runs over frames
+//            7 and 8; in frame 8 the part is half as wide and half as tall)
 //        HueloomSlxProjectWriter --looks <path>   (prints the saved looks' names)
 //        HueloomSlxProjectWriter --xml <path>   (prints the stored Project.xml)
 #include "io/brookhold/SlxLoader.h"
@@ -34,6 +36,7 @@ namespace {
 
 const QSize kSize(320, 240);
 const QRect kPart(80, 60, 160, 120);
+const QRect kSmallPart(120, 90, 80, 60);
 
 QByteArray png(const std::function<QRgb(int, int)> &colour)
 {
@@ -95,8 +98,9 @@ int main(int argc, char **argv)
     const QByteArray option = argc == 3 ? QByteArray(argv[1]) : QByteArray();
     const bool withoutThumbnail = option == "--without-thumbnail";
     const bool twoLooks = option == "--two-looks";
-    if (argc != 2 && !withoutThumbnail && !twoLooks) {
-        std::fprintf(stderr, "usage: %s [--without-thumbnail | --two-looks] <path>\n", argv[0]);
+    const bool twoFrames = option == "--two-frames";
+    if (argc != 2 && !withoutThumbnail && !twoLooks && !twoFrames) {
+        std::fprintf(stderr, "usage: %s [--without-thumbnail | --two-looks | --two-frames] <path>\n", argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[argc - 1]);
@@ -124,7 +128,7 @@ int main(int argc, char **argv)
     view->setName(QStringLiteral("front"));
     view->setStringIdentifier(QStringLiteral("front"));
     view->setStartFrame(7);
-    view->setEndFrame(7);
+    view->setEndFrame(twoFrames ? 8 : 7);
     project->setViews({view});
     project->setCurrentView(view);
     project->setCurrentFrame(7);
@@ -150,14 +154,23 @@ int main(int argc, char **argv)
     blue->setColor(QColor::fromRgbF(0.1, 0.2, 0.9));
     project->setMaterials(twoLooks ? QVector<MaterialSP>{material, blue} : QVector<MaterialSP>{material});
 
-    bool ok = file->writeFile(QStringLiteral("Views/front/Materials/1/UV_0007.png"),
-                              png([](int x, int y) { return kPart.contains(x, y) ? qRgba(128, 128, 0, 255) : 0; }));
-    ok = ok && file->writeFile(QStringLiteral("Views/front/Lights/1/LightPass_0007.png"), png([](int, int) {
-                                   return qRgba(200, 200, 200, 255);
-                               }));
-    ok = ok && file->writeFile(QStringLiteral("Views/front/ProjectPasses/Alpha_0007.png"), png([](int x, int y) {
-                                   return kPart.contains(x, y) ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 255);
-                               }));
+    // Each frame has its own passes: the part covers `area` in it.
+    const auto writeFrame = [&](const QString &frame, const QRect &area) {
+        bool written
+            = file->writeFile(QStringLiteral("Views/front/Materials/1/UV_%1.png").arg(frame),
+                              png([&](int x, int y) { return area.contains(x, y) ? qRgba(128, 128, 0, 255) : 0; }));
+        written = written
+                  && file->writeFile(QStringLiteral("Views/front/Lights/1/LightPass_%1.png").arg(frame),
+                                     png([](int, int) { return qRgba(200, 200, 200, 255); }));
+        return written
+               && file->writeFile(QStringLiteral("Views/front/ProjectPasses/Alpha_%1.png").arg(frame),
+                                  png([&](int x, int y) {
+                                      return area.contains(x, y) ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 255);
+                                  }));
+    };
+    bool ok = writeFrame(QStringLiteral("0007"), kPart);
+    if (twoFrames)
+        ok = ok && writeFrame(QStringLiteral("0008"), kSmallPart);
 
     LookSP working = project->workingLook();
     working->initFromProject();

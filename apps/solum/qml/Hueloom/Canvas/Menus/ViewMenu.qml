@@ -63,6 +63,27 @@ BaseMenu {
                 WindowController.slxEditor.showRepositoryBrowser();
         })
     }
+    // The editor's frame steps have no keys: they stop at the view's ends.
+    MenuItem {
+        objectName: "slxPreviousFrame"
+        text: qsTr("Previous Frame")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.prevFrame();
+        })
+    }
+    MenuItem {
+        objectName: "slxNextFrame"
+        text: qsTr("Next Frame")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.nextFrame();
+        })
+    }
     MenuSeparator { visible: menu.slxMode }
     MenuItem {
         objectName: "zoomIn"
