@@ -1,9 +1,8 @@
 // The canvas selection, item operations and alignment scripts over a real
 // canvas project with its undo stack, driven from a small viewer stand-in
 // that handles the arrow keys the way the canvas viewer does.
-#include "QmlPanelTestSupport.h"
+#include "CanvasViewerTestSupport.h"
 
-#include "model/MetaTypes.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/oblinkedsheets.h"
@@ -99,44 +98,20 @@ Item {
 }
 )";
 
-class CanvasSelectionScripts : public PanelTest::QmlPanelFixture
+class CanvasSelectionScripts : public CanvasViewerTest::CanvasItemsFixture
 {
 protected:
-    void SetUp() override
+    CanvasSelectionScripts()
+        : CanvasItemsFixture(QSizeF(1000, 600))
     {
-        QmlPanelFixture::SetUp();
-        qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
-        qRegisterMetaType<Hueloom::Canvas::LinkedSheets *>("Hueloom::Canvas::LinkedSheets*");
-        documentResource
-            = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
-        sheet->setSize(QSizeF(1000, 600));
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        m_engine.reset();
-        stack.reset();
-        items.clear();
-        documentResource = nullptr;
-        QmlPanelFixture::TearDown();
     }
 
     Hueloom::Canvas::ImageItem *addItem(const QString &name, QRectF box, bool locked = false, bool hidden = false)
     {
-        ObjectPointer<Hueloom::Canvas::ImageItem> item(new Hueloom::Canvas::ImageItem(document.data()));
-        item->setName(name);
-        item->setSize(box.size());
-        item->insertToParent(sheet.data(), -1, false);
-        state(item.data())->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
+        Hueloom::Canvas::ImageItem *item = CanvasItemsFixture::addItem(name, box);
         item->setLocked(locked);
         item->setHidden(hidden);
-        items.append(item);
-        return item.data();
-    }
-    BaseItemState *state(BaseItem *item) const
-    {
-        return qobject_cast<BaseItemState *>(sheet->workingVariation()->getStateFor(item).data());
+        return item;
     }
     QRectF box(BaseItem *item) const { return state(item)->worldBoundingBox(); }
 
@@ -152,13 +127,6 @@ protected:
         viewer->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
         viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(sheet.data()));
         return viewer;
-    }
-    static QVariant list(std::initializer_list<BaseItem *> of)
-    {
-        QVariantList result;
-        for (BaseItem *each : of)
-            result.append(QVariant::fromValue<QObject *>(each));
-        return result;
     }
     static QVariant call(QObject *viewer, const char *method, QVariant a = {}, QVariant b = {}, QVariant c = {})
     {
@@ -186,11 +154,6 @@ protected:
         return result;
     }
     QStringList selectedNames(QObject *viewer) { return names(call(viewer, "selection")); }
-
-    ResourceSP documentResource;
-    std::unique_ptr<UndoStack> stack;
-    QList<ObjectPointer<Hueloom::Canvas::ImageItem>> items;
-    QQuickWindow *window = nullptr;
 };
 
 TEST_F(CanvasSelectionScripts, AlignmentMovesOnlyEditableItemsInOneNamedStep)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The canvas viewer in a window of its own, over the fixture's project: the
-// set-up the viewer and the insertion scripts share.
+// set-up the viewer, the insertion and selection scripts, the anchors editor
+// and the properties panels share.
 
 #include "QmlPanelTestSupport.h"
 
@@ -21,30 +22,27 @@ namespace CanvasViewerTest {
 using namespace CanvasTest;
 using Hueloom::Canvas::UI::UndoStack;
 
-class ViewerFixture : public PanelTest::QmlPanelFixture
+// The fixture's project with its document listed in the project folder (when
+// asked) and image items on the sheet: the set-up of the canvas's QML tests.
+class CanvasItemsFixture : public PanelTest::QmlPanelFixture
 {
 protected:
-    explicit ViewerFixture(QSizeF sheetSize)
+    explicit CanvasItemsFixture(QSizeF sheetSize, bool listsDocument = true)
         : m_sheetSize(sheetSize)
+        , m_listsDocument(listsDocument)
     {
     }
 
     void SetUp() override
     {
-        // The canvas renderer's shaders need a 3.2 core context in the window.
-        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-        m_previousFormat = format;
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setVersion(3, 2);
-        QSurfaceFormat::setDefaultFormat(format);
         QmlPanelFixture::SetUp();
         // As the program does at start-up.
         Hueloom::registerMetaTypes();
         qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
         qRegisterMetaType<Hueloom::Canvas::LinkedSheets *>("Hueloom::Canvas::LinkedSheets*");
-        documentResource
-            = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
-        sheet->setName(QStringLiteral("First"));
+        if (m_listsDocument)
+            documentResource
+                = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
         sheet->setSize(m_sheetSize);
     }
     void TearDown() override
@@ -56,7 +54,6 @@ protected:
         items.clear();
         documentResource = nullptr;
         QmlPanelFixture::TearDown();
-        QSurfaceFormat::setDefaultFormat(m_previousFormat);
     }
 
     // An image item at `box` on the sheet (or `on`), in front of those before.
@@ -75,6 +72,49 @@ protected:
     static BaseItemState *state(BaseItem *item)
     {
         return qobject_cast<BaseItemState *>(item->owningSheet()->workingVariation()->getStateFor(item).data());
+    }
+    static QVariant list(std::initializer_list<BaseItem *> of)
+    {
+        QVariantList result;
+        for (BaseItem *each : of)
+            result.append(QVariant::fromValue<QObject *>(each));
+        return result;
+    }
+
+    ResourceSP documentResource;
+    std::unique_ptr<UndoStack> stack;
+    // Every item a test made, kept until the tear-down.
+    QList<ObjectPointer<BaseItem>> items;
+    QQuickWindow *window = nullptr;
+
+private:
+    QSizeF m_sheetSize;
+    bool m_listsDocument;
+};
+
+class ViewerFixture : public CanvasItemsFixture
+{
+protected:
+    explicit ViewerFixture(QSizeF sheetSize)
+        : CanvasItemsFixture(sheetSize)
+    {
+    }
+
+    void SetUp() override
+    {
+        // The canvas renderer's shaders need a 3.2 core context in the window.
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        m_previousFormat = format;
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setVersion(3, 2);
+        QSurfaceFormat::setDefaultFormat(format);
+        CanvasItemsFixture::SetUp();
+        sheet->setName(QStringLiteral("First"));
+    }
+    void TearDown() override
+    {
+        CanvasItemsFixture::TearDown();
+        QSurfaceFormat::setDefaultFormat(m_previousFormat);
     }
 
     // The viewer of `qml` with the project open, its camera one canvas unit a pixel.
@@ -115,22 +155,10 @@ protected:
         EXPECT_TRUE(ok) << method;
         return result;
     }
-    static QVariant list(std::initializer_list<BaseItem *> of)
-    {
-        QVariantList result;
-        for (BaseItem *each : of)
-            result.append(QVariant::fromValue<QObject *>(each));
-        return result;
-    }
 
-    ResourceSP documentResource;
-    std::unique_ptr<UndoStack> stack;
-    QList<ObjectPointer<Hueloom::Canvas::ImageItem>> items;
-    QQuickWindow *window = nullptr;
     QQuickItem *viewer = nullptr;
 
 private:
-    QSizeF m_sheetSize;
     QSurfaceFormat m_previousFormat;
 };
 

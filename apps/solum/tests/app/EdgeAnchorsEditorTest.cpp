@@ -1,9 +1,8 @@
 // The on-canvas edge anchor editor in a small viewer stand-in (identity
 // camera: one canvas unit is one viewer pixel), driven by real mouse and
 // key events under Xvfb.
-#include "QmlPanelTestSupport.h"
+#include "CanvasViewerTestSupport.h"
 
-#include "model/MetaTypes.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/obtransform.h"
@@ -49,25 +48,14 @@ Item {
 }
 )";
 
-class EdgeAnchorsEditorTest : public PanelTest::QmlPanelFixture
+// The document is listed in the project only where a test needs the undo
+// stack.
+class EdgeAnchorsEditorTest : public CanvasViewerTest::CanvasItemsFixture
 {
 protected:
-    void SetUp() override
+    EdgeAnchorsEditorTest()
+        : CanvasItemsFixture(QSizeF(600, 400), false)
     {
-        QmlPanelFixture::SetUp();
-        // QML passes the edges to the items' anchor methods as this enumeration.
-        Hueloom::registerMetaTypes();
-        sheet->setSize(QSizeF(600, 400));
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        m_engine.reset();
-        stack.reset();
-        items.clear();
-        documentResource = nullptr;
-        QmlPanelFixture::TearDown();
     }
     QObject *start(const QList<QObject *> &anchoring)
     {
@@ -99,21 +87,6 @@ protected:
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         QTest::qWait(20);
     }
-    Hueloom::Canvas::ImageItem *addItem(const QString &name, QRectF box)
-    {
-        ObjectPointer<Hueloom::Canvas::ImageItem> item(new Hueloom::Canvas::ImageItem(document.data()));
-        item->setName(name);
-        item->setSize(box.size());
-        item->insertToParent(sheet.data(), -1, false);
-        sheet->workingVariation()->addMissingObjects();
-        state(item.data())->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
-        items.append(item);
-        return item.data();
-    }
-    BaseItemState *state(BaseItem *item)
-    {
-        return qobject_cast<BaseItemState *>(sheet->workingVariation()->getStateFor(item).data());
-    }
     QRectF worldBox(BaseItem *item) { return state(item)->worldBoundingBox(); }
     static QPointF edgeMiddle(const QRectF &box, EdgeAnchor::Edge edge)
     {
@@ -144,11 +117,6 @@ protected:
         for (QQuickItem *each : item->childItems())
             collect(each, name, found);
     }
-
-    QQuickWindow *window = nullptr;
-    QList<ObjectPointer<Hueloom::Canvas::ImageItem>> items;
-    ResourceSP documentResource;
-    std::unique_ptr<Hueloom::Canvas::UI::UndoStack> stack;
 };
 
 TEST_F(EdgeAnchorsEditorTest, DraggingACircleOntoAnEdgeAnchorsOnlyMatchingEdges)

@@ -1,9 +1,9 @@
 // The item properties panels over a real canvas project and its undo stack:
 // slides, switches and buttons are driven with real mouse and key events.
+#include "CanvasViewerTestSupport.h"
 #include "Legibility.h"
 #include "QmlPanelTestSupport.h"
 
-#include "model/MetaTypes.h"
 #include "model/base/Table.h"
 #include "model/base/Text.h"
 #include "model/canvas/items/obcontactsheetitem.h"
@@ -65,18 +65,18 @@ Item {
 )";
 }
 
-class PropertiesPanels : public PanelTest::QmlPanelFixture
+class PropertiesPanels : public CanvasViewerTest::CanvasItemsFixture
 {
 protected:
+    PropertiesPanels()
+        : CanvasItemsFixture(QSizeF(1000, 600))
+    {
+    }
     void SetUp() override
     {
-        QmlPanelFixture::SetUp();
-        Hueloom::registerMetaTypes();
-        documentResource
-            = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
+        CanvasItemsFixture::SetUp();
         sheet->setName(QStringLiteral("Main"));
         sheet->setIdentifier(5);
-        sheet->setSize(QSizeF(1000, 600));
         stack = std::make_unique<UndoStack>(project);
         stack->registerProject();
     }
@@ -84,29 +84,10 @@ protected:
     {
         if (panel)
             panel->setProperty("itemState", QVariant::fromValue<QObject *>(nullptr));
-        if (window)
-            window->close();
-        m_engine.reset();
-        stack.reset();
-        items.clear();
-        documentResource = nullptr;
-        QmlPanelFixture::TearDown();
+        CanvasItemsFixture::TearDown();
     }
 
-    Hueloom::Canvas::ImageItem *addImage(const QString &name, QRectF box)
-    {
-        ObjectPointer<Hueloom::Canvas::ImageItem> item(new Hueloom::Canvas::ImageItem(document.data()));
-        item->setName(name);
-        item->setSize(box.size());
-        item->insertToParent(sheet.data(), -1, false);
-        state(item.data())->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
-        items.append(item);
-        return item.data();
-    }
-    BaseItemState *state(BaseItem *item) const
-    {
-        return qobject_cast<BaseItemState *>(sheet->workingVariation()->getStateFor(item).data());
-    }
+    Hueloom::Canvas::ImageItem *addImage(const QString &name, QRectF box) { return addItem(name, box); }
 
     bool show(const QByteArray &panelType, BaseItem *item)
     {
@@ -145,10 +126,6 @@ protected:
         QTest::qWait(20);
     }
 
-    ResourceSP documentResource;
-    std::unique_ptr<UndoStack> stack;
-    QList<ObjectPointer<BaseItem>> items;
-    QQuickWindow *window = nullptr;
     QQuickItem *panel = nullptr;
 };
 
