@@ -356,12 +356,10 @@ TEST_F(CanvasContextMenusRun, ItemsTreeMenuRemovesTheArtworksChildSwatches)
 // variations there as looks.
 TEST_F(CanvasContextMenusRun, SlxItemMenuExportsTheVariationsAsLooks)
 {
-    const QString sample = productSample();
-    ASSERT_FALSE(sample.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    ASSERT_NO_FATAL_FAILURE(startOnProductSample());
     // Beside the flask the item's own menu opens, on its body the part's.
     const QPoint product(871, 396);
-    const QPoint body(768, 345);
+    const QPoint body = flaskBody();
     ASSERT_NO_FATAL_FAILURE(select(product));
     ASSERT_NO_FATAL_FAILURE(shootMenu(product, QStringLiteral("ContextMenuSlxItem")));
     ASSERT_NO_FATAL_FAILURE(select(body));
@@ -391,15 +389,9 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuExportsTheVariationsAsLooks)
 // paste makes it coral again.
 TEST_F(CanvasContextMenusRun, SlxItemMenuCopiesAndPastesTheMaterials)
 {
-    const QString sample = productSample();
-    ASSERT_FALSE(sample.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startOn(sample));
-    const QPoint body(768, 345);
-    auto bodyIs = [&](const std::function<bool(const QColor &)> &looks) {
-        return waitFor([&] { return looks(grabScreen().pixelColor(at(body))); }, 10000);
-    };
-    auto reddish = [](const QColor &c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; };
-    auto bluish = [](const QColor &c) { return c.blue() > c.red() + 40; };
+    ASSERT_NO_FATAL_FAILURE(startOnProductSample());
+    const QPoint body = flaskBody();
+    auto bodyIs = [&](bool (*looks)(const QColor &)) { return flaskBodyIs(looks); };
     ASSERT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuSlxNotCoral")).toStdString();
     ASSERT_NO_FATAL_FAILURE(select(body));
     // In the Item Menu after Remove Tint, Delete, Duplicate, Locked and the
@@ -427,16 +419,10 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuCopiesAndPastesTheMaterials)
 // 3D project's own material), undo brings it back.
 TEST_F(CanvasContextMenusRun, SlxPartMenuTakesTheBodysColour)
 {
-    const QString sample = productSample();
-    ASSERT_FALSE(sample.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startOn(sample));
-    const QPoint body(768, 345);
+    ASSERT_NO_FATAL_FAILURE(startOnProductSample());
+    const QPoint body = flaskBody();
     auto bodyColour = [&] { return grabScreen().pixelColor(at(body)); };
-    auto reddish = [&] {
-        const QColor c = bodyColour();
-        return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
-    };
-    ASSERT_TRUE(waitFor(reddish, 10000)) << shot(QStringLiteral("ContextMenuSlxNotCoral")).toStdString();
+    ASSERT_TRUE(flaskBodyIs(reddish)) << shot(QStringLiteral("ContextMenuSlxNotCoral")).toStdString();
     screenSettles(window());
     const QColor coral = bodyColour();
     auto distance = [&] {
@@ -691,15 +677,9 @@ TEST_F(CanvasContextMenusRun, SelectionMenuDistributesThreePhotos)
 // still is once saved, closed and opened again.
 TEST_F(CanvasContextMenusRun, SelectionMenuCopiesAndPastesTheFlasksMaterials)
 {
-    const QString sample = productSample();
-    ASSERT_FALSE(sample.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startOn(sample));
-    const QPoint body(768, 345);
-    auto bodyIs = [&](const std::function<bool(const QColor &)> &looks) {
-        return waitFor([&] { return looks(grabScreen().pixelColor(at(body))); }, 10000);
-    };
-    auto reddish = [](const QColor &c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; };
-    auto bluish = [](const QColor &c) { return c.blue() > c.red() + 40; };
+    ASSERT_NO_FATAL_FAILURE(startOnProductSample());
+    const QPoint body = flaskBody();
+    auto bodyIs = [&](bool (*looks)(const QColor &)) { return flaskBodyIs(looks); };
     auto selectAll = [&] {
         focusWindow();
         input.key("a", kCtrl);
@@ -730,7 +710,7 @@ TEST_F(CanvasContextMenusRun, SelectionMenuCopiesAndPastesTheFlasksMaterials)
     shot(QStringLiteral("ContextMenuAllPasted"));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     quitAndCheckLog();
-    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
     EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllReopened")).toStdString();
     quitAndCheckLog();
 }

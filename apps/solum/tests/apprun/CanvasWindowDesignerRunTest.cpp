@@ -30,21 +30,11 @@ protected:
 
     // The fitted sheet once its 3D item has loaded: the window shows long
     // before, with the item's loading mark in its place.
-    bool flaskShown()
-    {
-        return waitFor(
-            [&] {
-                const QColor body = grabScreen().pixelColor(at(QPoint(768, 345)));
-                return body.red() - body.green() > 60;
-            },
-            60000);
-    }
+    bool flaskShown() const { return flaskBodyIs(reddish, 60000); }
 
     void startOnProductSample()
     {
-        const QString sample = productSample();
-        ASSERT_FALSE(sample.isEmpty());
-        ASSERT_NO_FATAL_FAILURE(startOn(sample));
+        ASSERT_NO_FATAL_FAILURE(JourneyTest::startOnProductSample());
         ASSERT_TRUE(flaskShown()) << shot(QStringLiteral("DesignerNoFlask")).toStdString();
         screenSettles(window());
     }

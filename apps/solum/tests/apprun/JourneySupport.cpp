@@ -253,6 +253,18 @@ QString JourneyTest::productSample()
     return sample;
 }
 
+void JourneyTest::startOnProductSample()
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+}
+
+bool JourneyTest::flaskBodyIs(bool (*looks)(const QColor &), int timeoutMs) const
+{
+    return waitFor([&] { return looks(grabScreen().pixelColor(at(flaskBody()))); }, timeoutMs);
+}
+
 void JourneyTest::startOnSample()
 {
     const QString copy = copySample();

@@ -120,6 +120,15 @@ protected:
     // The product's own sample project, built by its script into the test's
     // folder; empty, with a failure that says why, when it could not be.
     QString productSample();
+    // Starts on a fresh build of the product sample.
+    void startOnProductSample();
+    // The middle of the product sample's flask body in the window (from its
+    // corner) while the sheet is fitted, and how its colour reads there.
+    static QPoint flaskBody() { return {768, 345}; }
+    static bool reddish(const QColor &c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; }
+    static bool bluish(const QColor &c) { return c.blue() > c.red() + 40; }
+    // Waits until the flask body's colour reads as looks says.
+    bool flaskBodyIs(bool (*looks)(const QColor &), int timeoutMs = 10000) const;
 
     QString projectFile() const { return project + QStringLiteral("/Project.hulm"); }
     QString documentPath() const { return project + QStringLiteral("/Documents/Sample.hdm"); }
