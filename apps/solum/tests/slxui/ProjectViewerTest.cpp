@@ -23,6 +23,23 @@ const QRect kPart(16, 12, 32, 24);
 
 // One red part in the middle lit by a grey light over the whole frame,
 // saved to its file and read back as the program opens it.
+// A project opened by a controller and shown in a viewer of the test's size.
+struct Shown
+{
+    explicit Shown(const ProjectSP &project)
+        : opened(controller.openProject(project, nullptr, nullptr))
+        , viewer(&controller)
+    {
+        viewer.resize(kSize);
+        viewer.show();
+    }
+    bool isShown() { return opened && QTest::qWaitForWindowExposed(&viewer); }
+
+    ProjectController controller;
+    bool opened;
+    ProjectViewer viewer;
+};
+
 class ProjectViewerTest : public SlxUiFixture
 {
 protected:
@@ -114,15 +131,11 @@ TEST_F(ProjectViewerTest, AReopenedProjectIsLitInTheViewer)
 
         QImage shown;
         {
-            ProjectController opened;
-            ASSERT_TRUE(opened.openProject(loaded, nullptr, nullptr));
-            ProjectViewer viewer(&opened);
-            viewer.resize(kSize);
-            viewer.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-            viewer.repaint();
-            shown = viewer.shownImage();
-            viewer.grab().save(QLatin1String(each.screenshot));
+            Shown open(loaded);
+            ASSERT_TRUE(open.isShown());
+            open.viewer.repaint();
+            shown = open.viewer.shownImage();
+            open.viewer.grab().save(QLatin1String(each.screenshot));
         }
         ASSERT_EQ(shown.size(), kSize);
 
@@ -167,15 +180,12 @@ TEST_F(ProjectViewerTest, AFrameStepShowsThatFramesPasses)
     const ProjectSP loaded = reopened(false);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->currentFrame(), 7);
-    ProjectController opened;
-    ASSERT_TRUE(opened.openProject(loaded, nullptr, nullptr));
-    ProjectViewer viewer(&opened);
-    viewer.resize(kSize);
-    viewer.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    Shown open(loaded);
+    ASSERT_TRUE(open.isShown());
+    ProjectViewer &viewer = open.viewer;
     const auto shownAt = [&](int frame) {
         loaded->setCurrentFrame(frame);
-        opened.frameChanged();
+        open.controller.frameChanged();
         viewer.repaint();
         const QRgb inside = viewer.shownImage().pixel(kPart.center());
         return qRed(inside) + qGreen(inside) + qBlue(inside);
