@@ -66,8 +66,8 @@ TEST_F(CanvasItemCommandsRun, CopyAndPasteAddASelectedCopy)
     ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
     input.key("c", kCtrl);
     input.key("v", kCtrl);
-    // The copy may lie over the original: nothing to see change.
-    QThread::msleep(800);
+    // The copy may lie over the original: nothing to see change. The save
+    // comes after the paste in the order the window takes its keys.
     screenSettles(window());
     shot(QStringLiteral("ItemCommandsPasted"));
     ASSERT_NO_FATAL_FAILURE(saveNow());
@@ -142,7 +142,8 @@ TEST_F(CanvasItemCommandsRun, ZoomingAndSavingLeaveTheProjectUnmodified)
         row.steps(*this);
         if (HasFatalFailure())
             return;
-        // The thumbnails follow a second after the last change.
+        // The program's own timer writes the thumbnails a second after the
+        // last change; nothing tells from outside that it ran.
         QThread::msleep(4000);
         EXPECT_FALSE(askedOnQuit());
     }
@@ -180,6 +181,7 @@ TEST_F(CanvasItemCommandsRun, ACancelledExportToSvgReportsNothing)
         << shot(QStringLiteral("ItemCommandsSvgDialogUndrawn")).toStdString();
     input.key("Escape");
     ASSERT_TRUE(windowGone(dialog));
+    // Nothing must come: time for a message that should not show.
     QThread::msleep(2000);
     const QString path = shot(QStringLiteral("ItemCommandsSvgCancelled"));
     EXPECT_FALSE(input.windowTitles().contains(QStringLiteral("Export to SVG finished"))) << path.toStdString();
@@ -312,7 +314,7 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
             ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
         }
         input.key("Delete");
-        // What Delete would take away needs its time to go.
+        // Nothing must change: time for a delete that should not come.
         QThread::msleep(1000);
         screenSettles(window());
         EXPECT_TRUE(photoShown()) << shot(QStringLiteral("ItemCommandsLockedDeleted")).toStdString();

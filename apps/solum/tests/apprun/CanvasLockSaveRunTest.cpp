@@ -60,8 +60,8 @@ TEST_F(CanvasLockSaveRun, ALockAsTheFirstEditIsSavedAndKeptOnReopening)
         if (row.sheetLock) {
             ASSERT_NO_FATAL_FAILURE(lockSheet());
         } else {
+            // The save's key comes after the lock's in the window's order.
             input.key("l", kCtrl);
-            QThread::msleep(800);
             screenSettles(window());
         }
         shot(QStringLiteral("LockSaveLocked%1").arg(QString::fromLatin1(row.name)));
@@ -77,7 +77,8 @@ TEST_F(CanvasLockSaveRun, ALockAsTheFirstEditIsSavedAndKeptOnReopening)
         // Selected, the photo shows its frame.
         ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
         input.key("Delete");
-        // Nothing to wait for when the lock holds: time for a delete to show.
+        // Nothing must change when the lock holds: time for a delete that
+        // should not come.
         QThread::msleep(1000);
         screenSettles(window());
         EXPECT_TRUE(photoShown())

@@ -33,7 +33,6 @@ public:
         input.key("s", kCtrl);
         ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/Palettes/Default Palette.jpl")); },
                             20000));
-        QThread::msleep(500);
     }
     QStringList recentInSettings() const
     {
@@ -147,7 +146,7 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_TRUE(changesAndSettles(openShown, input.frameOfWindowTitled(closedTitle), 20000));
     focusWindow();
     input.key("r", kCtrl);
-    // Time for a project that should not open.
+    // Nothing must open: time for a project that should not.
     QThread::msleep(2000);
     EXPECT_TRUE(input.windowTitles().contains(closedTitle)) << titles().toStdString();
 

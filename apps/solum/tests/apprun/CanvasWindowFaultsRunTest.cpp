@@ -90,13 +90,10 @@ TEST_F(CanvasWindowFaultsRun, DraggingFollowsThePointerWhenZoomed)
     QPoint pointer = kPhoto;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.by.x());
-        if (row.selectFirst) {
+        if (row.selectFirst)
             input.click(at(pointer));
-            QThread::msleep(300);
-        } else {
+        else
             input.click(at(QPoint(40, 700)));
-            QThread::msleep(300);
-        }
         screenSettles(window());
         ASSERT_TRUE(changesWindow([&] { input.drag(at(pointer), at(pointer + row.by)); }));
         pointer += row.by;

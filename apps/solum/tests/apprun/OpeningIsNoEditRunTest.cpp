@@ -32,7 +32,8 @@ TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndoAndQuitsWithout
     ASSERT_FALSE(savedDocument.isEmpty());
 
     ASSERT_NO_FATAL_FAILURE(startOn(sample));
-    // The panels fill in their lists a moment after the first frame.
+    // The panels fill in their lists a moment after the first frame, and
+    // nothing tells when: time for a choice that must not come.
     QThread::msleep(1500);
     screenSettles(window());
     ASSERT_TRUE(openMenu(QStringLiteral("Edit"))) << shot(QStringLiteral("OpeningIsNoEditNoMenu")).toStdString();

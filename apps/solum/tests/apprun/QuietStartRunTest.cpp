@@ -27,7 +27,8 @@ TEST(QuietStartRun, AFirstStartAsShippedIsQuietAndTakesTheShippedDefaults)
         << input.windowTitles().join(QStringLiteral(", ")).toStdString() << app.standardError().toStdString();
     ASSERT_TRUE(input.focusWindowTitled(title));
     // Start-up work (texture budgets, Python, the repositories) goes on
-    // after the first frame.
+    // after the first frame, and with the shipped logging nothing tells when
+    // it is done: time for warnings that must not come.
     QThread::msleep(3000);
     screenSettles(input.frameOfWindowTitled(title));
 
@@ -40,7 +41,9 @@ TEST(QuietStartRun, AFirstStartAsShippedIsQuietAndTakesTheShippedDefaults)
     EXPECT_TRUE(
         waitFor([&] { return changedPixels(withoutChooser, grabScreen(), withoutChooser.rect()) > 2000; }, 10000))
         << saveScreenshot(grabScreen(), QStringLiteral("AppOpenProjectNoChooser")).toStdString();
-    QThread::msleep(500);
+    // Drawn, above its name field, whose caret blinks.
+    const QRect chooser = input.frameOfWindowTitled(QStringLiteral("Open Hueloom Project"));
+    screenSettles(chooser.adjusted(0, 0, 0, -90));
     saveScreenshot(grabScreen(), QStringLiteral("AppOpenProjectChooser"));
     input.key("Escape");
     EXPECT_TRUE(waitFor([&] { return input.windowTitles().size() == before; }, 20000))
