@@ -42,7 +42,6 @@ TEST_P(SlxEditModeRun, LeavingAfterAChangeAsksAndKeepsTheProgramAndItsCanvas)
 
     // A change through the project window's own shortcut: Ctrl+= creates a look.
     input.key("equal", {QStringLiteral("Control_L")});
-    QThread::msleep(500);
     screenSettles(grabScreen().rect());
     const bool asked = askedOnLeaving();
     QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Asked"));
@@ -64,7 +63,7 @@ TEST_P(SlxEditModeRun, LeavingAfterAChangeAsksAndKeepsTheProgramAndItsCanvas)
     if (c.answer == Answer::Cancel) {
         // The editor stays, with the change; leaving once more asks again.
         EXPECT_TRUE(waitFor([&] { return !input.windowTitles().contains(kUnsavedChanges); }, 10000));
-        QThread::msleep(1000);
+        screenSettles(grabScreen().rect());
         path = saveScreenshot(grabScreen(), shot + QStringLiteral("Stayed"));
         EXPECT_GT(darkShare(grabScreen(), band), 0.9) << path.toStdString();
         EXPECT_EQ(contents(project), original);
@@ -186,7 +185,7 @@ TEST_F(SlxTwoLooksRun, TheBatchRenderFromItsShortcutWritesEveryLook)
             return files.size() >= 2;
         },
         60000);
-    QThread::msleep(500);
+    screenSettles(grabScreen().rect());
     path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRendered"));
     ASSERT_TRUE(written) << files.join(", ").toStdString() << " " << path.toStdString();
     EXPECT_EQ(files, (QStringList{QStringLiteral("Blue.png"), QStringLiteral("Original.png")}));
@@ -240,7 +239,6 @@ TEST_F(SlxTwoLooksRun, TheLookChosenInTheLooksPanelIsSavedAndShownOnTheCanvas)
 
     // Create Look from the project window's own shortcut, then leave with Save.
     input.key("equal", {QStringLiteral("Control_L")});
-    QThread::msleep(500);
     screenSettles(grabScreen().rect());
     ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
                                   << saveScreenshot(grabScreen(), QStringLiteral("AppSlxLooksNotAsked")).toStdString();

@@ -58,7 +58,6 @@ TEST_F(AppRunSlx, ASavedProjectOpensOnTheCanvasAndItsItemEditsItInTheProjectWind
             return reddened();
         },
         30000);
-    QThread::msleep(1000);
     // Fitted into the window before the part is measured.
     screenSettles(screen.rect());
     screen = grabScreen();

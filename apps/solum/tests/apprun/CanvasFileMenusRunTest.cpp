@@ -63,9 +63,8 @@ protected:
         screenSettles(files);
         const QImage elsewhere = grabScreen();
         // The location field; the folder's one project comes first.
+        // The field takes the keys that follow the click.
         input.click(frame.topLeft() + QPoint(565, 17));
-        // Only the field's blinking caret tells that it takes keys.
-        QThread::msleep(500);
         input.key("a", kCtrl);
         input.type(products);
         input.key("Return");
@@ -371,8 +370,7 @@ TEST_F(CanvasFileMenusRun, OpenAndSaveAsCancelKeepTheProjectAndSaveAsWritesItEls
     ASSERT_TRUE(windowShown(dialog));
     EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
         << shot(QStringLiteral("AppFileSaveAsNotDrawn")).toStdString();
-    // Only the name field's blinking caret tells that it takes keys.
-    QThread::msleep(800);
+    // The file dialog gives its name field the keys before it shows.
     ASSERT_TRUE(input.focusWindowTitled(dialog));
     typeText(input, moved);
     input.key("Return");
@@ -407,8 +405,7 @@ TEST_F(CanvasFileMenusRun, ConsolidateProjectAcceptedPacksTheProject)
                                      << shot(QStringLiteral("AppConsolidateNoTarget")).toStdString();
     EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
         << shot(QStringLiteral("AppConsolidateTargetNotDrawn")).toStdString();
-    // Only the name field's blinking caret tells that it takes keys.
-    QThread::msleep(800);
+    // The file dialog gives its name field the keys before it shows.
     shot(QStringLiteral("AppConsolidateTarget"));
     ASSERT_TRUE(input.focusWindowTitled(dialog));
     const QString packed = folder.path() + QStringLiteral("/packed");
@@ -687,9 +684,8 @@ TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile
                                      << shot(QStringLiteral("AppFileExport3DNoDialog")).toStdString();
     EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
         << shot(QStringLiteral("AppFileExport3DNotDrawn")).toStdString();
+    // The file dialog gives its name field the keys before it shows.
     ASSERT_TRUE(input.focusWindowTitled(dialog));
-    // Only the name field's blinking caret tells that it takes keys.
-    QThread::msleep(500);
     const QString looks = folder.path() + QStringLiteral("/flask.lks");
     input.key("a", kCtrl);
     typeText(input, looks);

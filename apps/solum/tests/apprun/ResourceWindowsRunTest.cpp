@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -136,20 +135,17 @@ TEST(ResourceWindowsRun, TheCanvasWindowsKeyOpensTheSourceBrowserOnTheProject)
     AppProcess app(folder, {project + QStringLiteral("/Project.hulm")});
     ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml")))
         << folder.log().toStdString();
-    QElapsedTimer timer;
-    timer.start();
-    while (!input.windowTitles().contains(project + QStringLiteral(" - Hueloom")) && timer.elapsed() < 30000)
-        QThread::msleep(100);
+    waitFor([&] { return input.windowTitles().contains(project + QStringLiteral(" - Hueloom")); }, 30000);
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")))
         << input.windowTitles().join(QStringLiteral(", ")).toStdString();
-    QThread::msleep(1000);
     screenSettles(input.frameOfWindowTitled(QStringLiteral(" - Hueloom")));
     input.key("apostrophe", {QStringLiteral("Control_L")});
     ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of qrc:/QML/Hueloom/BrookholdBrowser/BrookholdWindow.qml")))
         << folder.log().toStdString();
     const bool browserShown
         = waitFor([&] { return input.windowTitles().contains(QStringLiteral("Source Browser")); }, 10000);
-    QThread::msleep(1000);
+    if (browserShown)
+        screenSettles(input.frameOfWindowTitled(QStringLiteral("Source Browser")));
     const QImage screen = grabScreen();
     const QString path = saveScreenshot(screen, QStringLiteral("AppSourceBrowserOnProject"));
     EXPECT_TRUE(browserShown) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
@@ -158,6 +154,7 @@ TEST(ResourceWindowsRun, TheCanvasWindowsKeyOpensTheSourceBrowserOnTheProject)
     // project keeps once saved; saved, the program quits without asking.
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
     input.key("s", {QStringLiteral("Control_L")});
+    // Nothing to await: the save finds every file as it is and writes none.
     QThread::msleep(2000);
     EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
     const QString log = folder.log();
