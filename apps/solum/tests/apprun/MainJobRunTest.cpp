@@ -171,13 +171,15 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         // are the export window's fields as it lays them out, from its top
         // left corner: the state list and its second entry, the folder and
         // the name fields; the Export button from its bottom right one.
+        const QImage withoutExport = grabScreen();
         input.key("e", kCtrl);
         ASSERT_TRUE(windowShown(QStringLiteral("Export Current Sheet"), 10000))
             << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
             << shot(QStringLiteral("MainJobNoExportWindow")).toStdString();
-        QThread::msleep(300);
-        screenSettles(grabScreen().rect());
         const QRect exportWindow = input.frameOfWindowTitled(QStringLiteral("Export Current Sheet"));
+        EXPECT_TRUE(changesAndSettles(withoutExport, exportWindow))
+            << shot(QStringLiteral("MainJobExportUndrawn")).toStdString();
+        screenSettles(grabScreen().rect());
         const QImage shown = grabScreen();
         saveScreenshot(shown, QStringLiteral("MainJobExportWindow"));
         // As high as its fields: no wide band of bare background between
@@ -197,15 +199,19 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         ASSERT_TRUE(waitFor([&] { return changedPixels(listClosed, grabScreen(), listClosed.rect()) > 500; }, 10000))
             << shot(QStringLiteral("MainJobExportNoStates")).toStdString();
         screenSettles(listClosed.rect());
+        const QImage listOpen = grabScreen();
         input.click(inExport(76, 88));
-        QThread::msleep(500);
-        screenSettles(listClosed.rect());
+        EXPECT_TRUE(changesAndSettles(listOpen, listOpen.rect()))
+            << shot(QStringLiteral("MainJobExportStatesStay")).toStdString();
         input.click(inExport(177, 161));
         typeText(input, exported);
         input.click(inExport(208, 219));
+        // The typed name's start, left of the field's blinking caret.
+        const QRect nameStart(inExport(12, 210), QSize(70, 20));
+        const QImage unnamed = grabScreen();
         input.key("a", kCtrl);
         typeText(input, QStringLiteral("{Variation}"));
-        QThread::msleep(500);
+        changesAndSettles(unnamed, nameStart);
         saveScreenshot(grabScreen(), QStringLiteral("MainJobExportFilled"));
         input.click(exportWindow.bottomRight() - QPoint(38, 22));
         // Each stored variation's image shows the artwork in that
@@ -250,7 +256,8 @@ TEST_F(MainJobRun, ABrokenDocumentOpensWithItsReadingErrorAndSavingLeavesItsFile
     ASSERT_NO_FATAL_FAILURE(startOn(project));
     const QString error = QStringLiteral("Cannot open the document");
     const bool told = windowShown(error, 10000);
-    QThread::msleep(1000);
+    if (told)
+        screenSettles(input.frameOfWindowTitled(error));
     const QString path = saveScreenshot(grabScreen(), QStringLiteral("MainJobBrokenDocument"));
     EXPECT_TRUE(told) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " " << path.toStdString();
     // Dismissed, then Ctrl+S: the broken file is not written over.
@@ -260,6 +267,7 @@ TEST_F(MainJobRun, ABrokenDocumentOpensWithItsReadingErrorAndSavingLeavesItsFile
     }
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(QStringLiteral(" - Hueloom")); }, 10000));
     input.key("s", kCtrl);
+    // Nothing must be written: time for a save that should not come.
     QThread::msleep(2000);
     app->quit(20000);
     EXPECT_EQ(digestOf(documentFile), broken);
@@ -346,7 +354,7 @@ TEST_F(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
     const QString done = QStringLiteral("Export to SVG finished");
     EXPECT_TRUE(waitFor([&] { return input.windowTitles().contains(done); }, 10000))
         << input.windowTitles().join(QStringLiteral(", ")).toStdString();
-    QThread::msleep(500);
+    screenSettles(input.frameOfWindowTitled(done));
     saveScreenshot(grabScreen(), QStringLiteral("MainJobSvgExported"));
     QFile svg(target + QStringLiteral(".svg"));
     waitFor([&] { return svg.exists(); }, 10000);
