@@ -501,25 +501,13 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
         EXPECT_TRUE(input.windowTitles().contains(title));
     }
 
-    // File > Consolidate Project, the seventh shown entry.
+    // File > Consolidate Project.
     input.focusWindowTitled(kTitleSuffix);
     screenSettles(window);
     const QImage withoutDialog = grabScreen();
-    input.click(window.topLeft() + QPoint(13, 10));
-    const QPoint inMenu = window.topLeft() + QPoint(150, 34);
-    ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inMenu) == QColor(Qt::white); }, 5000))
-        << shot(QStringLiteral("AppMenusNoFileMenu")).toStdString();
-    for (int down = 0; down < 7; ++down)
-        input.key("Down");
-    input.key("Return");
+    ASSERT_TRUE(chooseMenuEntry("File", "Consolidate Project"));
     // Escape goes to the dialog once it shows.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return grabScreen().pixelColor(inMenu) != QColor(Qt::white)
-                   && changedPixels(withoutDialog, grabScreen(), window) > 2000;
-        },
-        10000))
-        << shot(QStringLiteral("AppMenusNoConsolidate")).toStdString();
+    ASSERT_TRUE(dialogShown(withoutDialog, window)) << shot(QStringLiteral("AppMenusNoConsolidate")).toStdString();
     screenSettles(window);
     shot(QStringLiteral("AppMenusConsolidate"));
     input.key("Escape");
@@ -574,14 +562,8 @@ TEST_F(CanvasMenusRun, SheetKeysMoveBetweenSheetsAndDuplicateAddsOne)
             << count << " " << shot(QStringLiteral("AppMenusSheets")).toStdString();
     }
 
-    // Sheet > Duplicate Current Sheet, the menu's second entry.
-    input.click(window.topLeft() + QPoint(198, 10));
-    const QPoint inMenu = window.topLeft() + QPoint(330, 34);
-    ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inMenu) == QColor(Qt::white); }, 5000))
-        << shot(QStringLiteral("AppMenusNoSheetMenu")).toStdString();
-    input.key("Down");
-    input.key("Down");
-    input.key("Return");
+    // A copy of the current sheet, the menu's way.
+    ASSERT_TRUE(chooseMenuEntry("Sheet", "Duplicate Current Sheet"));
     QThread::msleep(800);
     screenSettles(window);
     save();

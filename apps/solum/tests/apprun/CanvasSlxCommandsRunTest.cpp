@@ -14,32 +14,14 @@ namespace {
 const QStringList kCtrl{QStringLiteral("Control_L")};
 const QStringList kCtrlShift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
 
-// A menu of the canvas window's menu bar, from the window's top left corner:
-// a place on its title and one inside the open menu, white once it is drawn.
-struct MenuPlace
-{
-    QPoint title;
-    QPoint inside;
-};
-// In the 3D edit mode File and Edit keep their places.
-constexpr MenuPlace kFile{{13, 10}, {150, 34}};
-constexpr MenuPlace kEdit{{45, 10}, {250, 59}};
-constexpr MenuPlace kVariations{{140, 10}, {260, 34}};
-constexpr MenuPlace kItems{{242, 10}, {450, 34}};
-
-// Enabled entries from the top, as Down reaches them.
-// Variations with one 3D item selected: Add Variation, Import Variations.
-constexpr int kImportVariations = 2;
-// Items with one unlocked 3D item selected: five insert entries, Duplicate,
-// Delete, Edit, the two variant entries, Linked Items, Lock, Hide, then
-// Toggle Flat Color Mode.
-constexpr int kToggleFlatColors = 14;
-// File in the 3D edit mode: Save SLX Project, Save SLX Project Copy As.
-constexpr int kSaveSlx = 1;
-constexpr int kSaveSlxCopyAs = 2;
-// Edit in the 3D edit mode: Undo, Redo.
-constexpr int kUndo = 1;
-constexpr int kRedo = 2;
+// The entries, by their menus' titles and their texts.
+const QStringList kImportVariations{QStringLiteral("Variations"), QStringLiteral("Import Variations from SLX project")};
+const QStringList kToggleFlatColors{QStringLiteral("Items"), QStringLiteral("Toggle Flat Color Mode")};
+// File and Edit in the 3D edit mode.
+const QStringList kSaveSlx{QStringLiteral("File"), QStringLiteral("Save SLX Project")};
+const QStringList kSaveSlxCopyAs{QStringLiteral("File"), QStringLiteral("Save SLX Project Copy As...")};
+const QStringList kUndo{QStringLiteral("Edit"), QStringLiteral("Undo")};
+const QStringList kRedo{QStringLiteral("Edit"), QStringLiteral("Redo")};
 
 const QString kSaveProjectDialog = QStringLiteral("Save Project");
 
@@ -48,46 +30,15 @@ class CanvasSlxCommandsRun : public SlxRunFixture
 protected:
     QRect frame() const { return input.frameOfWindowTitled(QStringLiteral(" - Hueloom")); }
 
-    // Opens the menu and walks to the entry; the menu stays open.
-    void walkTo(const MenuPlace &menu, int place, const QString &shot)
-    {
-        ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-        const QRect window = frame();
-        input.click(window.topLeft() + menu.title);
-        const QPoint inside = window.topLeft() + menu.inside;
-        ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000))
-            << saveScreenshot(grabScreen(), shot + QStringLiteral("MenuNotOpen")).toStdString();
-        for (int down = 0; down < place; ++down)
-            input.key("Down");
-        QThread::msleep(300);
-        saveScreenshot(grabScreen(), shot + QStringLiteral("Menu"));
-    }
-    // The menu's title is highlighted while the menu is open.
-    bool menuClosed(const MenuPlace &menu)
-    {
-        const QPoint top = frame().topLeft() + QPoint(menu.title.x(), 3);
-        return waitFor(
-            [&] {
-                const QColor c = grabScreen().pixelColor(top);
-                return c.blue() - c.red() < 40;
-            },
-            5000);
-    }
     // Walks to the entry and leaves the menu with Escape.
-    void cancelEntry(const MenuPlace &menu, int place, const QString &shot)
+    void cancelEntry(const QStringList &entry, const QString &shot)
     {
-        ASSERT_NO_FATAL_FAILURE(walkTo(menu, place, shot));
-        input.key("Escape");
-        ASSERT_TRUE(menuClosed(menu))
-            << saveScreenshot(grabScreen(), shot + QStringLiteral("MenuNotClosed")).toStdString();
+        ASSERT_TRUE(menus.cancelMenuPath(entry, shot + QStringLiteral("Menu")));
     }
     // Walks to the entry and takes it.
-    void takeEntry(const MenuPlace &menu, int place, const QString &shot)
+    void takeEntry(const QStringList &entry, const QString &shot)
     {
-        ASSERT_NO_FATAL_FAILURE(walkTo(menu, place, shot));
-        input.key("Return");
-        ASSERT_TRUE(menuClosed(menu))
-            << saveScreenshot(grabScreen(), shot + QStringLiteral("MenuNotClosed")).toStdString();
+        ASSERT_TRUE(menus.chooseMenuPath(entry, shot + QStringLiteral("Menu")));
     }
 
     // The project's looks as saved, once a save has written that many: the
@@ -168,12 +119,12 @@ TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
     const QRect inner = part.adjusted(part.width() / 8, part.height() / 8, -part.width() / 8, -part.height() / 8);
     const int many = inner.width() * inner.height() / 4 / 4;
 
-    ASSERT_NO_FATAL_FAILURE(cancelEntry(kItems, kToggleFlatColors, QStringLiteral("CanvasSlxFlatCancelled")));
+    ASSERT_NO_FATAL_FAILURE(cancelEntry(kToggleFlatColors, QStringLiteral("CanvasSlxFlatCancelled")));
     QThread::msleep(1500);
     EXPECT_LT(changed(lit, grabScreen(), inner), many / 20)
         << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxFlatCancelled")).toStdString();
 
-    ASSERT_NO_FATAL_FAILURE(takeEntry(kItems, kToggleFlatColors, QStringLiteral("CanvasSlxFlat")));
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kToggleFlatColors, QStringLiteral("CanvasSlxFlat")));
     QImage screen;
     const bool flat = waitFor(
         [&] {
@@ -194,14 +145,14 @@ TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
 
     // Before the import the sheet has no variations to step through.
     const auto blue = [&] { return bluePart(grabScreen(), inner).width() > inner.width() / 2; };
-    ASSERT_NO_FATAL_FAILURE(cancelEntry(kVariations, kImportVariations, QStringLiteral("CanvasSlxImportCancelled")));
+    ASSERT_NO_FATAL_FAILURE(cancelEntry(kImportVariations, QStringLiteral("CanvasSlxImportCancelled")));
     input.key("bracketleft", {QStringLiteral("Alt_L")});
     QThread::msleep(1500);
     path = saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxImportCancelled"));
     EXPECT_FALSE(blue()) << path.toStdString();
     EXPECT_FALSE(redPart(grabScreen(), inner).isEmpty()) << path.toStdString();
 
-    ASSERT_NO_FATAL_FAILURE(takeEntry(kVariations, kImportVariations, QStringLiteral("CanvasSlxImport")));
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kImportVariations, QStringLiteral("CanvasSlxImport")));
     QThread::msleep(1000);
     screenSettles(frame());
     input.key("bracketleft", {QStringLiteral("Alt_L")});
@@ -231,21 +182,21 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     screenSettles(frame());
 
     // Leaving Save with Escape writes nothing.
-    ASSERT_NO_FATAL_FAILURE(cancelEntry(kFile, kSaveSlx, QStringLiteral("CanvasSlxSaveCancelled")));
+    ASSERT_NO_FATAL_FAILURE(cancelEntry(kSaveSlx, QStringLiteral("CanvasSlxSaveCancelled")));
     QThread::msleep(1500);
     EXPECT_EQ(contents(project), original);
 
     // Saved with the new look.
-    ASSERT_NO_FATAL_FAILURE(takeEntry(kFile, kSaveSlx, QStringLiteral("CanvasSlxSave")));
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kSaveSlx, QStringLiteral("CanvasSlxSave")));
     QStringList looks = looksOnceSaved(2);
     ASSERT_EQ(looks.size(), 2) << looks.join(", ").toStdString() << " "
                                << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxSaved")).toStdString();
 
     // A cancelled entry: saved after it, the file stays as it was (a save
     // of an unchanged project writes nothing).
-    const auto cancelledAndSaved = [&](int place, const QString &shot) {
+    const auto cancelledAndSaved = [&](const QStringList &entry, const QString &shot) {
         const QByteArray before = contents(project);
-        ASSERT_NO_FATAL_FAILURE(cancelEntry(kEdit, place, shot));
+        ASSERT_NO_FATAL_FAILURE(cancelEntry(entry, shot));
         QThread::msleep(800);
         input.key("s", kCtrl);
         QThread::msleep(2000);
@@ -257,24 +208,24 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     {
         const char *name;
         bool byMenu;
-        int place;
+        QStringList entry;
         const char *key;
         QStringList modifiers;
         int looks;
     } steps[] = {
         {"UndoFromTheMenu", true, kUndo, "", {}, 1},
         {"RedoFromTheMenu", true, kRedo, "", {}, 2},
-        {"UndoByItsKey", false, 0, "z", kCtrl, 1},
-        {"RedoByItsKey", false, 0, "z", kCtrlShift, 2},
+        {"UndoByItsKey", false, {}, "z", kCtrl, 1},
+        {"RedoByItsKey", false, {}, "z", kCtrlShift, 2},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
         const QString name = QStringLiteral("CanvasSlx") + QLatin1String(step.name);
         if (step.byMenu) {
-            if (step.place == kRedo) {
+            if (step.entry == kRedo) {
                 ASSERT_NO_FATAL_FAILURE(cancelledAndSaved(kRedo, name + QStringLiteral("Cancelled")));
             }
-            ASSERT_NO_FATAL_FAILURE(takeEntry(kEdit, step.place, name));
+            ASSERT_NO_FATAL_FAILURE(takeEntry(step.entry, name));
         } else {
             ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
             input.key(step.key, step.modifiers);
@@ -290,7 +241,7 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
 
     // A copy beside the project: Escape in its file dialog writes none.
     const QString copy = folder.path() + QStringLiteral("/Copy of Lit Part.slx");
-    ASSERT_NO_FATAL_FAILURE(takeEntry(kFile, kSaveSlxCopyAs, QStringLiteral("CanvasSlxCopyCancelled")));
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kSaveSlxCopyAs, QStringLiteral("CanvasSlxCopyCancelled")));
     ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kSaveProjectDialog); }, 30000))
         << input.windowTitles().join(", ").toStdString() << " "
         << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxNoCopyDialog")).toStdString();
@@ -310,7 +261,7 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     input.key("equal", kCtrl);
     QThread::msleep(800);
     screenSettles(frame());
-    ASSERT_NO_FATAL_FAILURE(takeEntry(kFile, kSaveSlxCopyAs, QStringLiteral("CanvasSlxCopy")));
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kSaveSlxCopyAs, QStringLiteral("CanvasSlxCopy")));
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(kSaveProjectDialog); }, 30000))
         << input.windowTitles().join(", ").toStdString();
     // Typed once the dialog is drawn; its name field's cursor blinks.

@@ -27,12 +27,6 @@ const QStringList kShift{QStringLiteral("Shift_L")};
 const QStringList kCtrlShift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
 const QStringList kAlt{QStringLiteral("Alt_L")};
 
-namespace {
-// What the canvas window logs of its menus in the journeys' environment.
-const QString kMenuTitlesLog = QStringLiteral("Menu bar titles: ");
-const QString kMenuOpenedLog = QStringLiteral("Menu opened: ");
-} // namespace
-
 bool copyTree(const QString &source, const QString &target)
 {
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
@@ -380,10 +374,7 @@ QString JourneyTest::notes() const
     QStringList lines = folder.log().split(QLatin1Char('\n'));
     lines = lines.filter(QRegularExpression(QStringLiteral("^(WARN|ERROR|INFO|FATAL)|UI\\.Qt")));
     // The menus' listings are for finding entries, not for reading.
-    lines.erase(std::remove_if(
-                    lines.begin(), lines.end(),
-                    [](const QString &line) { return line.contains(kMenuTitlesLog) || line.contains(kMenuOpenedLog); }),
-                lines.end());
+    lines.erase(std::remove_if(lines.begin(), lines.end(), &MenuDriver::isListing), lines.end());
     return lines.mid(qMax(0, lines.size() - 40)).join(QLatin1Char('\n'));
 }
 
@@ -417,186 +408,6 @@ bool JourneyTest::windowGone(const QString &text, int timeoutMs)
     return waitFor([&] { return !input.windowTitles().contains(text); }, timeoutMs);
 }
 
-namespace {
-
-// The JSON after the last line of the log that holds the mark.
-QJsonDocument lastLogged(const QString &log, const QString &mark)
-{
-    const int at = log.lastIndexOf(mark);
-    if (at < 0)
-        return QJsonDocument();
-    const int start = at + mark.size();
-    const int end = log.indexOf(QLatin1Char('\n'), start);
-    return QJsonDocument::fromJson(log.mid(start, end < 0 ? -1 : end - start).toUtf8());
-}
-
-QString readable(QString text)
-{
-    return text.replace(QChar(0x2026), QStringLiteral("...")).trimmed();
-}
-
-// Whether the arrow keys stop at the entry.
-bool reachable(const QJsonObject &entry)
-{
-    return entry.value(QStringLiteral("visible")).toBool() && entry.value(QStringLiteral("enabled")).toBool()
-           && entry.value(QStringLiteral("kind")).toString() != QLatin1String("separator");
-}
-
-QString listed(const QJsonArray &entries)
-{
-    QStringList texts;
-    for (const QJsonValue &value : entries) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value(QStringLiteral("visible")).toBool()
-            && !entry.value(QStringLiteral("text")).toString().isEmpty())
-            texts << entry.value(QStringLiteral("text")).toString()
-                         + (reachable(entry) ? QString() : QStringLiteral(" (disabled)"));
-    }
-    return texts.join(QStringLiteral(", "));
-}
-} // namespace
-
-int JourneyTest::openedMenuLogs() const
-{
-    return folder.log().count(kMenuOpenedLog);
-}
-
-bool JourneyTest::waitForOpenedMenu(int logsBefore, const QStringList &path, const QImage &before, OpenedMenu *menu)
-{
-    if (!waitFor([&] { return openedMenuLogs() > logsBefore; }, 10000)) {
-        ADD_FAILURE() << "no menu opened for " << path.join(QStringLiteral(" > ")).toStdString() << " "
-                      << shot(QStringLiteral("JourneyMenuNotOpen")).toStdString();
-        return false;
-    }
-    const QJsonObject opened = lastLogged(folder.log(), kMenuOpenedLog).object();
-    menu->path.clear();
-    for (const QJsonValue &text : opened.value(QStringLiteral("path")).toArray())
-        menu->path << readable(text.toString());
-    const QJsonArray g = opened.value(QStringLiteral("geometry")).toArray();
-    menu->geometry = QRect(g.at(0).toInt(), g.at(1).toInt(), g.at(2).toInt(), g.at(3).toInt());
-    menu->entries = opened.value(QStringLiteral("entries")).toArray();
-    if (menu->path != path) {
-        ADD_FAILURE() << "opened " << menu->path.join(QStringLiteral(" > ")).toStdString() << " for "
-                      << path.join(QStringLiteral(" > ")).toStdString();
-        return false;
-    }
-    // Drawn: its texts, frame and highlight differ from the screen without
-    // it; its white ground may not, over a white sheet.
-    const QRect place = menu->geometry.intersected(before.rect());
-    const int sampled = ((place.width() + 1) / 2) * ((place.height() + 1) / 2);
-    if (!waitFor([&] { return changedPixels(before, grabScreen(), place) > sampled / 20; }, 10000)) {
-        ADD_FAILURE() << "the menu " << path.join(QStringLiteral(" > ")).toStdString() << " was never drawn at "
-                      << place.x() << "," << place.y() << " " << place.width() << "x" << place.height() << " "
-                      << shot(QStringLiteral("JourneyMenuNotDrawn")).toStdString();
-        return false;
-    }
-    return true;
-}
-
-bool JourneyTest::openMenu(const QString &menuTitle, OpenedMenu *opened)
-{
-    focusWindow();
-    const QString wanted = readable(menuTitle);
-    QStringList titles;
-    for (const QJsonValue &value : lastLogged(folder.log(), kMenuTitlesLog).array()) {
-        const QJsonObject title = value.toObject();
-        const QString text = title.value(QStringLiteral("title")).toString();
-        titles << text;
-        if (readable(text) != wanted)
-            continue;
-        const QRect place(title.value(QStringLiteral("x")).toInt(), title.value(QStringLiteral("y")).toInt(),
-                          title.value(QStringLiteral("width")).toInt(), title.value(QStringLiteral("height")).toInt());
-        // Without a project the window is titled "Hueloom" alone.
-        QRect frame = window();
-        if (frame.isEmpty())
-            frame = input.frameOfWindowTitled(QStringLiteral("Hueloom"));
-        const QImage before = grabScreen();
-        const int logs = openedMenuLogs();
-        input.click(frame.topLeft() + place.center());
-        OpenedMenu menu;
-        return waitForOpenedMenu(logs, {wanted}, before, opened ? opened : &menu);
-    }
-    ADD_FAILURE() << "no menu " << wanted.toStdString() << " on the menu bar: " << titles.join(", ").toStdString();
-    return false;
-}
-
-bool JourneyTest::walkMenu(const QStringList &path)
-{
-    if (path.size() < 2) {
-        ADD_FAILURE() << "a menu path names a menu and an entry";
-        return false;
-    }
-    // The menu's entries as they were when it opened.
-    OpenedMenu menu;
-    if (!openMenu(path.first(), &menu))
-        return false;
-    // A menu opened by its title has no entry current; a submenu opened by
-    // Right has its first.
-    return walkEntries(menu, path.mid(1), 0);
-}
-
-bool JourneyTest::walkEntries(OpenedMenu &menu, const QStringList &entries, int currentInSubmenu)
-{
-    int current = -1;
-    for (int level = 0; level < entries.size(); ++level) {
-        const QString wanted = readable(entries.at(level));
-        int target = -1;
-        for (int i = 0; i < menu.entries.size() && target < 0; ++i) {
-            const QJsonObject entry = menu.entries.at(i).toObject();
-            if (entry.value(QStringLiteral("visible")).toBool()
-                && readable(entry.value(QStringLiteral("text")).toString()) == wanted)
-                target = i;
-        }
-        if (target < 0 || !reachable(menu.entries.at(target).toObject())) {
-            ADD_FAILURE() << (target < 0 ? "no entry " : "disabled entry ") << wanted.toStdString() << " in "
-                          << menu.path.join(QStringLiteral(" > ")).toStdString() << ": "
-                          << listed(menu.entries).toStdString();
-            input.key("Escape");
-            return false;
-        }
-        for (int i = current + 1; i <= target; ++i)
-            if (i >= 0 && reachable(menu.entries.at(i).toObject()))
-                input.key("Down");
-        const bool submenu
-            = menu.entries.at(target).toObject().value(QStringLiteral("kind")).toString() == QLatin1String("menu");
-        // A submenu at the path's end is opened too.
-        if (level + 1 == entries.size() && !submenu)
-            break;
-        if (!submenu) {
-            ADD_FAILURE() << wanted.toStdString() << " opens no submenu";
-            input.key("Escape");
-            return false;
-        }
-        const QImage withoutSubmenu = grabScreen();
-        const int submenuLogs = openedMenuLogs();
-        input.key("Right");
-        if (!waitForOpenedMenu(submenuLogs, menu.path + QStringList{wanted}, withoutSubmenu, &menu))
-            return false;
-        current = currentInSubmenu;
-    }
-    return true;
-}
-
-bool JourneyTest::chooseMenuPath(const QStringList &path)
-{
-    if (!walkMenu(path))
-        return false;
-    const QJsonObject opened = lastLogged(folder.log(), kMenuOpenedLog).object();
-    if (opened.value(QStringLiteral("path")).toArray().size() == path.size()) {
-        ADD_FAILURE() << path.last().toStdString() << " is a submenu, no entry to take";
-        return false;
-    }
-    const QImage withMenu = grabScreen();
-    const QJsonArray g = opened.value(QStringLiteral("geometry")).toArray();
-    const QRect place = QRect(g.at(0).toInt(), g.at(1).toInt(), g.at(2).toInt(), g.at(3).toInt());
-    input.key("Return");
-    const bool gone = waitFor([&] { return changedPixels(withMenu, grabScreen(), place) > 0; }, 10000);
-    if (!gone)
-        ADD_FAILURE() << "the menu stayed after " << path.join(QStringLiteral(" > ")).toStdString() << " "
-                      << shot(QStringLiteral("JourneyMenuStayed")).toStdString();
-    return gone;
-}
-
 void JourneyTest::quitAndCheckLog()
 {
     const QImage before = grabScreen();
@@ -604,39 +415,6 @@ void JourneyTest::quitAndCheckLog()
                               << saveScreenshot(before, QStringLiteral("AppJourneyBeforeQuit")).toStdString() << " "
                               << input.windowTitles().join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
-}
-
-bool JourneyTest::openContextMenu(QPoint inWindow, OpenedMenu *opened)
-{
-    const QImage noMenu = grabScreen();
-    const int logs = openedMenuLogs();
-    input.rightClick(at(inWindow));
-    OpenedMenu menu;
-    if (!waitForOpenedMenu(logs, {}, noMenu, opened ? opened : &menu))
-        return false;
-    return screenSettles(noMenu.rect());
-}
-
-bool JourneyTest::chooseContextPath(QPoint inWindow, const QStringList &path)
-{
-    OpenedMenu menu;
-    if (!openContextMenu(inWindow, &menu))
-        return false;
-    // A context menu and its submenus open with no entry current.
-    if (!walkEntries(menu, path, -1))
-        return false;
-    if (menu.path.size() == path.size()) {
-        ADD_FAILURE() << path.last().toStdString() << " is a submenu, no entry to take";
-        return false;
-    }
-    const QImage withMenu = grabScreen();
-    input.key("Return");
-    if (!waitFor([&] { return changedPixels(withMenu, grabScreen(), menu.geometry) > 0; }, 10000)) {
-        ADD_FAILURE() << "the context menu stayed after " << path.join(QStringLiteral(" > ")).toStdString() << " "
-                      << shot(QStringLiteral("JourneyContextMenuStayed")).toStdString();
-        return false;
-    }
-    return screenSettles(withMenu.rect());
 }
 
 } // namespace AppRun

@@ -7,6 +7,7 @@
 // finds its window and reads back what a command did.
 
 #include "AppProcess.h"
+#include "MenuDriver.h"
 #include "XInput.h"
 
 #include <gtest/gtest.h>
@@ -94,13 +95,7 @@ public:
     QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
 
 protected:
-    // A menu as the program logged it when it opened.
-    struct OpenedMenu
-    {
-        QStringList path;
-        QRect geometry;
-        QJsonArray entries;
-    };
+    using OpenedMenu = MenuDriver::OpenedMenu;
 
     void SetUp() override;
 
@@ -162,23 +157,15 @@ protected:
     QString shot(const QString &name) const;
     bool windowShown(const QString &text, int timeoutMs = 20000);
     bool windowGone(const QString &text, int timeoutMs = 10000);
-    // Opens the menu of the menu bar titled path's first text by a click on
-    // its title and walks by the arrow keys to the entry of path's last text,
-    // through the submenus of the texts between; the last menu stays open
-    // with that entry current (a submenu named last is opened as well). Texts are as a person reads them, without
-    // mnemonics; "..." and "…" are the same. Fails the test, with what the
-    // menu held, when an entry is missing or disabled.
-    bool walkMenu(const QStringList &path);
-    // ... and takes the entry by Return; true once the menu is gone.
-    bool chooseMenuPath(const QStringList &path);
+    // The menus, as MenuDriver works them.
+    bool walkMenu(const QStringList &path) { return menus.walkMenu(path); }
+    bool chooseMenuPath(const QStringList &path) { return menus.chooseMenuPath(path); }
     template <typename... Texts>
     bool chooseMenuEntry(const QString &menu, const Texts &...entries)
     {
-        return chooseMenuPath({menu, QString(entries)...});
+        return menus.chooseMenuEntry(menu, entries...);
     }
-    // Opens the menu of the menu bar with that title and waits until it is
-    // drawn.
-    bool openMenu(const QString &menuTitle, OpenedMenu *opened = nullptr);
+    bool openMenu(const QString &menuTitle, OpenedMenu *opened = nullptr) { return menus.openMenu(menuTitle, opened); }
     // Does what act does to the window and waits until the window changed
     // and holds still; false when it never changed.
     template <typename Act>
@@ -192,32 +179,35 @@ protected:
     // Quits as the system asks (SIGTERM): nothing asks, the program ends
     // cleanly and the log holds no QML warning.
     void quitAndCheckLog();
-    // Right-clicks the place (from the window's corner) and waits until the
-    // context menu it opens is logged, drawn and holds still.
-    bool openContextMenu(QPoint inWindow, OpenedMenu *opened = nullptr);
-    // Opens the context menu there and takes the entry of path's last text,
-    // through the submenus of the texts before it, by the arrow keys and
-    // Return; waits until the menu is gone. Texts are as for walkMenu.
-    bool chooseContextPath(QPoint inWindow, const QStringList &path);
+    // Context menus at a place from the window's corner.
+    bool openContextMenu(QPoint inWindow, OpenedMenu *opened = nullptr)
+    {
+        return menus.openContextMenu(at(inWindow), opened);
+    }
+    bool chooseContextPath(QPoint inWindow, const QStringList &path)
+    {
+        return menus.chooseContextPath(at(inWindow), path);
+    }
     template <typename... Texts>
     bool chooseContextEntry(QPoint inWindow, const Texts &...entries)
     {
         return chooseContextPath(inWindow, {QString(entries)...});
     }
-
-    // Waits for a log of an open menu after that many, for the menu of that
-    // path, drawn over the screen as it was before.
-    bool waitForOpenedMenu(int logsBefore, const QStringList &path, const QImage &before, OpenedMenu *menu);
-    int openedMenuLogs() const;
-    // Walks by the arrow keys from the open menu to the entry of entries'
-    // last text through the submenus of those before; menu ends as the last
-    // menu opened. A submenu opened by Right has that entry current.
-    bool walkEntries(OpenedMenu &menu, const QStringList &entries, int currentInSubmenu);
+    bool waitForOpenedMenu(int logsBefore, const QStringList &path, const QImage &before, OpenedMenu *menu)
+    {
+        return menus.waitForOpenedMenu(logsBefore, path, before, menu);
+    }
+    int openedMenuLogs() const { return menus.openedMenuLogs(); }
+    bool walkEntries(OpenedMenu &menu, const QStringList &entries, int currentInSubmenu)
+    {
+        return menus.walkEntries(menu, entries, currentInSubmenu);
+    }
 
     AppFolder folder;
     // The log's size before a step whose log lines are awaited.
     int logMark = 0;
     XInput input;
+    MenuDriver menus{input, folder, kTitleSuffix};
     // Added to the program's environment by the next start.
     QProcessEnvironment extraEnvironment;
     QString project;

@@ -6,6 +6,7 @@
 // the colours and marks read off the screen.
 
 #include "AppProcess.h"
+#include "MenuDriver.h"
 #include "XInput.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,8 @@ protected:
 
     AppFolder folder;
     XInput input;
+    // The canvas window's menus, entries found by their texts.
+    MenuDriver menus{input, folder};
     // Added to the program's environment when it starts.
     QProcessEnvironment environment;
     QString project;
