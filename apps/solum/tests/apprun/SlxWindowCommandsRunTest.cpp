@@ -112,24 +112,12 @@ protected:
 
     void focus() { ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom"))); }
 
-    // The File menu opened by a click on its title, and its entry that many
-    // presses of Down reach taken by Return. In the edit mode it lists Save
-    // SLX Project, Save SLX Project Copy As, Revert to Saved, Render, Batch
-    // Render, then the editor's Export Selected Looks To 3D, Export Textures
-    // To Disk and Purge Unused Textures.
-    void fileMenuEntry(int downs, const QString &shot)
+    // The File menu's entry of that text, taken from the menu.
+    void fileMenuEntry(const char *entry, const QString &shot)
     {
         focus();
-        const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
-        input.click(frame.topLeft() + QPoint(13, 10));
-        const QPoint inside = frame.topLeft() + QPoint(150, 34);
-        ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000))
-            << saveScreenshot(grabScreen(), shot + QStringLiteral("NoMenu")).toStdString();
-        for (int down = 0; down < downs; ++down)
-            input.key("Down");
-        screenSettles(grabScreen().rect());
-        saveScreenshot(grabScreen(), shot + QStringLiteral("Menu"));
-        input.key("Return");
+        ASSERT_TRUE(
+            menus.chooseMenuPath({QStringLiteral("File"), QString::fromLatin1(entry)}, shot + QStringLiteral("Menu")));
     }
 
     // Waits for the window of that title, takes its picture and gives it
@@ -187,14 +175,16 @@ TEST_F(SlxFileCommandsRun, ExportSelectedLooksWritesTheChosenLookAndTheOriginal)
     if (HasFatalFailure())
         return;
     openLooks();
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedNone")));
+    ASSERT_NO_FATAL_FAILURE(
+        fileMenuEntry("Export Selected Looks To 3D...", QStringLiteral("AppSlxExportSelectedNone")));
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Warning"), QStringLiteral("AppSlxExportSelectedWarning")));
     EXPECT_FALSE(input.windowTitles().contains(kExportSelected));
     input.key("Return");
     ASSERT_NO_FATAL_FAILURE(closed(QStringLiteral("Warning")));
 
     ASSERT_NO_FATAL_FAILURE(chooseBlue(panel(), QStringLiteral("AppSlxExportSelected")));
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedBlue")));
+    ASSERT_NO_FATAL_FAILURE(
+        fileMenuEntry("Export Selected Looks To 3D...", QStringLiteral("AppSlxExportSelectedBlue")));
     ASSERT_NO_FATAL_FAILURE(answer(kExportSelected, QStringLiteral("AppSlxExportSelectedChooser")));
     const QString target = folder.path() + QStringLiteral("/Chosen.lks");
     input.type(target);
@@ -216,7 +206,8 @@ TEST_F(SlxFileCommandsRun, ACancelledSelectedLooksExportWritesNothing)
     openLooks();
     ASSERT_NO_FATAL_FAILURE(chooseBlue(panel(), QStringLiteral("AppSlxExportSelectedCancel")));
     const QStringList before = QDir(folder.path()).entryList(QDir::Files);
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedCancel")));
+    ASSERT_NO_FATAL_FAILURE(
+        fileMenuEntry("Export Selected Looks To 3D...", QStringLiteral("AppSlxExportSelectedCancel")));
     ASSERT_NO_FATAL_FAILURE(answer(kExportSelected, QStringLiteral("AppSlxExportSelectedCancelChooser")));
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(closed(kExportSelected));
@@ -238,13 +229,13 @@ TEST_F(SlxFileCommandsRun, ExportTexturesWritesThePicturesIntoTheChosenFolder)
     const QString target = folder.path() + QStringLiteral("/Textures");
     ASSERT_TRUE(QDir().mkpath(target));
 
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(7, QStringLiteral("AppSlxExportTexturesCancel")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry("Export Textures To Disk...", QStringLiteral("AppSlxExportTexturesCancel")));
     ASSERT_NO_FATAL_FAILURE(answer(title, QStringLiteral("AppSlxExportTexturesCancelChooser")));
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(closed(title));
     EXPECT_TRUE(QDir(target).isEmpty());
 
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(7, QStringLiteral("AppSlxExportTextures")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry("Export Textures To Disk...", QStringLiteral("AppSlxExportTextures")));
     ASSERT_NO_FATAL_FAILURE(answer(title, QStringLiteral("AppSlxExportTexturesChooser")));
     input.type(target);
     input.key("Return");
@@ -269,12 +260,12 @@ TEST_F(SlxFileCommandsRun, PurgeUnusedTexturesRemovesTheUnusedPicture)
         return;
     ASSERT_NO_FATAL_FAILURE(importPicture(QStringLiteral("AppSlxPurge")));
     const QString warning = QStringLiteral("Warning");
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(8, QStringLiteral("AppSlxPurgeCancel")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry("Purge Unused Textures...", QStringLiteral("AppSlxPurgeCancel")));
     ASSERT_NO_FATAL_FAILURE(answer(warning, QStringLiteral("AppSlxPurgeAsked")));
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(closed(warning));
 
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(8, QStringLiteral("AppSlxPurge")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry("Purge Unused Textures...", QStringLiteral("AppSlxPurge")));
     ASSERT_NO_FATAL_FAILURE(answer(warning, QStringLiteral("AppSlxPurgeAskedAgain")));
     input.key("Return");
     ASSERT_NO_FATAL_FAILURE(closed(warning));
@@ -282,7 +273,7 @@ TEST_F(SlxFileCommandsRun, PurgeUnusedTexturesRemovesTheUnusedPicture)
     // viewer's middle, and Return closes it.
     const QImage screen = grabScreen();
     const QRect box(screen.width() / 2 - 100, screen.height() / 2 - 60, 200, 80);
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(8, QStringLiteral("AppSlxPurgeNone")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry("Purge Unused Textures...", QStringLiteral("AppSlxPurgeNone")));
     const bool told = waitFor([&] { return changedPixels(screen, grabScreen(), box) > 2000; }, 30000);
     screenSettles(box);
     const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxPurgeNoneTold"));
@@ -304,12 +295,11 @@ TEST_F(SlxFileCommandsRun, PurgeUnusedTexturesRemovesTheUnusedPicture)
 
 namespace {
 
-// A help entry of the Help menu in the edit mode, by its place there, and
-// the page it opens.
+// A help entry of the Help menu in the edit mode and the page it opens.
 struct HelpCase
 {
     const char *name;
-    int downs;
+    const char *entry;
     const char *page;
 };
 
@@ -345,16 +335,9 @@ TEST_P(SlxHelpRun, TheHelpEntryOpensItsPage)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
-    input.click(frame.topLeft() + QPoint(118, 10));
-    const QPoint inside = frame.topLeft() + QPoint(300, 30);
-    ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000))
-        << saveScreenshot(grabScreen(), shot + QStringLiteral("NoMenu")).toStdString();
-    for (int down = 0; down < c.downs; ++down)
-        input.key("Down");
-    screenSettles(grabScreen().rect());
-    const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Menu"));
-    input.key("Return");
+    ASSERT_TRUE(
+        menus.chooseMenuPath({QStringLiteral("Help"), QString::fromLatin1(c.entry)}, shot + QStringLiteral("Menu")));
+    const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Chosen"));
     const bool shown = waitFor([&] { return !contents(opened).isEmpty(); }, 30000);
     ASSERT_TRUE(shown) << path.toStdString();
     EXPECT_EQ(contents(opened).trimmed(), QByteArray(c.page)) << path.toStdString();
@@ -363,9 +346,9 @@ TEST_P(SlxHelpRun, TheHelpEntryOpensItsPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SlxHelpRun,
-                         ::testing::Values(HelpCase{"UserGuide", 1, "https://www.hueloom.example/guide"},
-                                           HelpCase{"DemoContent", 2, "https://www.hueloom.example/learn"},
-                                           HelpCase{"Website", 3, "https://www.hueloom.example/"}),
+                         ::testing::Values(HelpCase{"UserGuide", "User Guide", "https://www.hueloom.example/guide"},
+                                           HelpCase{"DemoContent", "Demo Content", "https://www.hueloom.example/learn"},
+                                           HelpCase{"Website", "Hueloom Website", "https://www.hueloom.example/"}),
                          [](const ::testing::TestParamInfo<HelpCase> &info) { return std::string(info.param.name); });
 
 // File > Revert to Saved...: with nothing done it asks nothing; after Blue
@@ -382,7 +365,7 @@ TEST_F(SlxFileCommandsRun, RevertToSavedUndoesEverythingOnlyWhenAnswered)
         return waitFor([&] { return changedPixels(before, grabScreen(), box) > 2000; }, 5000);
     };
     QImage before = grabScreen();
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(3, QStringLiteral("AppSlxRevertClean")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry("Revert to Saved...", QStringLiteral("AppSlxRevertClean")));
     EXPECT_FALSE(asked(before)) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertCleanAsked")).toStdString();
 
     // The menu took the keyboard from the viewer: a click on its black
@@ -396,7 +379,7 @@ TEST_F(SlxFileCommandsRun, RevertToSavedUndoesEverythingOnlyWhenAnswered)
     for (const char *reply : {"n", "y"}) {
         SCOPED_TRACE(reply);
         before = grabScreen();
-        ASSERT_NO_FATAL_FAILURE(fileMenuEntry(3, QStringLiteral("AppSlxRevert")));
+        ASSERT_NO_FATAL_FAILURE(fileMenuEntry("Revert to Saved...", QStringLiteral("AppSlxRevert")));
         ASSERT_TRUE(asked(before))
             << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertNotAsked")).toStdString();
         screenSettles(box);
@@ -428,16 +411,8 @@ TEST_F(SlxWindowCommandsRun, ShowRepositoryBrowserOpensTheBrowser)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
     const QImage before = grabScreen();
-    const QRect menuArea(frame.left() + 81, frame.top() + 25, 150, 60);
-    input.click(frame.topLeft() + QPoint(81, 10));
-    ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), menuArea) > 2000; }, 5000))
-        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxBrowserNoMenu")).toStdString();
-    input.key("Down");
-    screenSettles(menuArea);
-    saveScreenshot(grabScreen(), QStringLiteral("AppSlxBrowserMenu"));
-    input.key("Return");
+    ASSERT_TRUE(menus.chooseMenuEntry(QStringLiteral("View"), QStringLiteral("Show Repository Browser")));
     const QRect centre(before.width() / 2 - 150, before.height() / 2 - 100, 300, 200);
     const bool shown = waitFor([&] { return changedPixels(before, grabScreen(), centre) > 2000; }, 30000);
     screenSettles(centre);
@@ -462,26 +437,12 @@ protected:
     // How wide the red part shows in the viewer.
     int partWidth() const { return redPart(grabScreen(), middle).width(); }
 
-    // The View menu opened by a click on its title, its entry that many
-    // presses of Down reach taken by Return. In the edit mode it starts with
-    // Show Repository Browser, Previous Frame and Next Frame.
-    void viewMenuEntry(int downs, const QString &shot)
+    // The View menu's entry of that text, taken from the menu.
+    void viewMenuEntry(const char *entry, const QString &shot)
     {
         ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-        const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
-        const QImage before = grabScreen();
-        const QRect menuArea(frame.left() + 81, frame.top() + 25, 150, 60);
-        input.click(frame.topLeft() + QPoint(81, 10));
-        ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), menuArea) > 2000; }, 5000))
-            << saveScreenshot(grabScreen(), shot + QStringLiteral("NoMenu")).toStdString();
-        for (int i = 0; i < downs; ++i)
-            input.key("Down");
-        screenSettles(menuArea);
-        saveScreenshot(grabScreen(), shot + QStringLiteral("Menu"));
-        const QImage withMenu = grabScreen();
-        input.key("Return");
-        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), menuArea) > 1000; }, 5000))
-            << saveScreenshot(grabScreen(), shot + QStringLiteral("MenuStays")).toStdString();
+        ASSERT_TRUE(
+            menus.chooseMenuPath({QStringLiteral("View"), QString::fromLatin1(entry)}, shot + QStringLiteral("Menu")));
     }
 };
 
@@ -506,20 +467,20 @@ TEST_F(SlxFramesRun, FrameEntriesStepThroughTheViewsFrames)
     const struct
     {
         const char *name;
-        int downs;
+        const char *entry;
         std::function<bool()> shown;
     } steps[] = {
-        {"Next", 3, second},
+        {"Next", "Next Frame", second},
         // At the last frame Next Frame does nothing.
-        {"NextAtLast", 3, second},
-        {"Previous", 2, firstAgain},
+        {"NextAtLast", "Next Frame", second},
+        {"Previous", "Previous Frame", firstAgain},
         // At the first frame Previous Frame does nothing.
-        {"PreviousAtFirst", 2, firstAgain},
+        {"PreviousAtFirst", "Previous Frame", firstAgain},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
         const QString shot = QStringLiteral("AppSlxFrame") + QLatin1String(step.name);
-        ASSERT_NO_FATAL_FAILURE(viewMenuEntry(step.downs, shot));
+        ASSERT_NO_FATAL_FAILURE(viewMenuEntry(step.entry, shot));
         const bool shown = waitFor(step.shown, 30000);
         screenSettles(middle);
         const QString path = saveScreenshot(grabScreen(), shot);
