@@ -138,14 +138,13 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
             ASSERT_TRUE(open());
             ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
             const QRect chooser = input.frameOfWindowTitled(chooserTitle);
-            // The photo's folder typed into the location field; its one
-            // picture comes first.
+            // The photo's folder typed into the location field once the
+            // chooser is drawn; its one picture comes first.
+            screenSettles(chooser);
             input.click(chooser.topLeft() + kChooserLocation);
-            QThread::msleep(500);
             input.key("a", {QStringLiteral("Control_L")});
             input.type(project + QStringLiteral("/Assets/Photo"));
             input.key("Return");
-            QThread::msleep(1000);
             // The double-click takes the picture once the folder is listed.
             ASSERT_TRUE(
                 waitFor([&] { return photoLike(grabScreen().pixelColor(chooser.topLeft() + kChooserFirst)); }, 10000))
@@ -163,7 +162,6 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
         // Saving after a pick; a cancel's slip would show in the next count.
         if (!row.picks)
             continue;
-        QThread::msleep(500);
         screenSettles(window);
         input.focusWindowTitled(kTitleSuffix);
         save();
@@ -311,8 +309,8 @@ TEST_F(CanvasMenusRun, EditItemAndVariationKeysChangeTheDocument)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         input.focusWindowTitled(kTitleSuffix);
+        // The save key is taken after the row's keys.
         row.keys();
-        QThread::msleep(500);
         screenSettles(window);
         save();
         row.check();
@@ -563,9 +561,10 @@ TEST_F(CanvasMenusRun, SheetKeysMoveBetweenSheetsAndDuplicateAddsOne)
     }
 
     // A copy of the current sheet, the menu's way.
-    ASSERT_TRUE(chooseMenuEntry("Sheet", "Duplicate Current Sheet"));
-    QThread::msleep(800);
-    screenSettles(window);
+    // The copy is shown once made.
+    bool chosen = false;
+    ASSERT_TRUE(changesWindow([&] { chosen = chooseMenuEntry("Sheet", "Duplicate Current Sheet"); }));
+    ASSERT_TRUE(chosen);
     save();
     const QJsonArray sheets = sheetsIn(documentPath());
     ASSERT_EQ(sheets.size(), 3);

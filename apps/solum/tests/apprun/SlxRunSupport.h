@@ -153,7 +153,8 @@ protected:
             },
             120000))
             << saveScreenshot(grabScreen(), shot + QStringLiteral("NoItem")).toStdString();
-        QThread::msleep(1000);
+        // Fitted and drawn in full before it is measured.
+        screenSettles(grabScreen().rect());
         screen = grabScreen();
         part = litPart(screen, screen.rect()) | bluePart(screen, screen.rect());
         middle = QRect(screen.width() / 4, screen.height() / 4, screen.width() / 2, screen.height() / 2);
@@ -178,7 +179,8 @@ protected:
                 return darkShare(screen, band) > 0.9;
             },
             60000);
-        QThread::msleep(1000);
+        // Fitted and drawn in full before it is measured.
+        screenSettles(grabScreen().rect());
         screen = grabScreen();
         const QString path = saveScreenshot(screen, shot);
         ASSERT_TRUE(editing) << darkShare(screen, band) << " " << path.toStdString() << "\n"
@@ -311,7 +313,8 @@ protected:
         if (::testing::Test::HasFatalFailure())
             return;
         const bool gone = editorGone();
-        QThread::msleep(1000);
+        // Fitted and drawn in full before it is measured.
+        screenSettles(grabScreen().rect());
         screen = grabScreen();
         path = saveScreenshot(screen, shot);
         ASSERT_TRUE(gone) << path.toStdString();
