@@ -153,7 +153,6 @@ TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
     EXPECT_FALSE(redPart(grabScreen(), inner).isEmpty()) << path.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(takeEntry(kImportVariations, QStringLiteral("CanvasSlxImport")));
-    QThread::msleep(1000);
     screenSettles(frame());
     input.key("bracketleft", {QStringLiteral("Alt_L")});
     const bool shown = waitFor(blue, 30000);
@@ -178,7 +177,6 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     ASSERT_EQ(savedLooks(project), one);
 
     input.key("equal", kCtrl);
-    QThread::msleep(800);
     screenSettles(frame());
 
     // Leaving Save with Escape writes nothing.
@@ -197,8 +195,8 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     const auto cancelledAndSaved = [&](const QStringList &entry, const QString &shot) {
         const QByteArray before = contents(project);
         ASSERT_NO_FATAL_FAILURE(cancelEntry(entry, shot));
-        QThread::msleep(800);
         input.key("s", kCtrl);
+        // Nothing to await: the save of an unchanged project writes nothing.
         QThread::msleep(2000);
         EXPECT_EQ(contents(project), before) << savedLooks(project).join(", ").toStdString();
     };
@@ -230,7 +228,6 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
             ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
             input.key(step.key, step.modifiers);
         }
-        QThread::msleep(800);
         screenSettles(frame());
         // Saved by its key this time, as the entry's shortcut.
         input.key("s", kCtrl);
@@ -256,10 +253,8 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     // that the menus took.
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
     input.click(band.center());
-    QThread::msleep(300);
     screenSettles(frame());
     input.key("equal", kCtrl);
-    QThread::msleep(800);
     screenSettles(frame());
     ASSERT_NO_FATAL_FAILURE(takeEntry(kSaveSlxCopyAs, QStringLiteral("CanvasSlxCopy")));
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(kSaveProjectDialog); }, 30000))
