@@ -346,21 +346,17 @@ TEST(AppRun, OpensThePreferencesWindowAndQuitsWithItOpen)
     AppProcess app(folder, {QStringLiteral("--qml-folder")});
     ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of file:///"))) << folder.log().toStdString();
     const QRect dialog(1280 / 2 - 320, 1024 / 2 - 240, 640, 480);
+    // The page drawn around the dialog, and the dialog drawn in full, not
+    // only begun.
     QImage screen;
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QThread::msleep(200);
-        screen = grabScreen();
-    } while (screen.pixelColor(dialog.center()) == QColor(0, 255, 0) && timer.elapsed() < 20000);
-    // Drawn in full, not only begun.
     waitFor(
         [&] {
             screen = grabScreen();
-            return screen.pixelColor(dialog.center()) != QColor(0, 255, 0)
+            return screen.pixelColor(dialog.left() - 20, dialog.center().y()) == QColor(0, 255, 0)
+                   && screen.pixelColor(dialog.center()) != QColor(0, 255, 0)
                    && distinctColours(screen, dialog.adjusted(20, 20, -20, -20)) > 8;
         },
-        10000);
+        20000);
     const QString path = saveScreenshot(screen, QStringLiteral("AppPreferencesWindow"));
     EXPECT_NE(screen.pixelColor(dialog.center()), QColor(0, 255, 0)) << path.toStdString();
     EXPECT_GT(distinctColours(screen, dialog.adjusted(20, 20, -20, -20)), 8) << path.toStdString();

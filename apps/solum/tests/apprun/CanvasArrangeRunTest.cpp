@@ -294,6 +294,8 @@ TEST_F(CanvasArrangeRun, RemoveBrokenLinksLeavesTheWorkingOnes)
     auto saveProject = [&] {
         focusWindow();
         input.key("s", kCtrl);
+        // The save after the undo back to the saved links writes nothing,
+        // so there is no file to await.
         QThread::msleep(2000);
     };
     ASSERT_TRUE(removeBrokenLinks()) << shot(QStringLiteral("ArrangeNoBrookholdsMenu")).toStdString();

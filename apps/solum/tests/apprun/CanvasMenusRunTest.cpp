@@ -391,6 +391,8 @@ TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
     input.key("Tab");
     input.key("a", {QStringLiteral("Control_L")});
     input.type(QStringLiteral("600"));
+    // For the picture only: the field's blinking caret never lets the
+    // dialog hold still, and Return after it is taken in turn.
     QThread::msleep(500);
     shot(QStringLiteral("AppMenusNewProject"));
     input.key("Return");

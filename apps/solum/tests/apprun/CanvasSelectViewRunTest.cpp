@@ -185,10 +185,10 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     input.drag(before.center(), before.center() + step);
     const QRect panned = photoShiftedFrom(before, step.x());
     EXPECT_NEAR(panned.left() - before.left(), step.x(), 4) << shot(QStringLiteral("SelectViewPanned")).toStdString();
+    // The view must go no further than the drag took it: nothing to await.
     input.key("Escape");
     QThread::msleep(300);
     screenSettles(window());
-    // The view went no further than the drag took it.
     ASSERT_NEAR(settledPhoto().left(), panned.left(), 1) << shot(QStringLiteral("SelectViewPannedOn")).toStdString();
     input.drag(panned.center(), panned.center() + step);
     const QRect moved = photoShiftedFrom(panned, step.x());

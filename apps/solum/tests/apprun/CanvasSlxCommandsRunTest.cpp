@@ -264,6 +264,7 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
         [&] { return distinctColours(grabScreen(), input.frameOfWindowTitled(kSaveProjectDialog)) > 8; }, 20000));
     input.key("a", kCtrl);
     input.type(copy);
+    // For the picture only: the caret blinks, and Return is taken in turn.
     QThread::msleep(300);
     saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxCopyDialog"));
     input.key("Return");
