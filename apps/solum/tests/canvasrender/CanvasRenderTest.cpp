@@ -737,35 +737,62 @@ TEST_F(RenderFixture, PicturesAreDrawnAfreshWhenMoreThanTheCameraMoved)
 // An item editor draws its picture again into the same framebuffer, as the
 // hover of a part comes and goes: a frame in which only that proxy changed
 // shows the new pixels, though its node is drawn alike (same texture, same
-// place) and the camera places it.
+// place) and the camera places it. The output is resolved again in the
+// proxy's area only while nothing else would change the rest of it.
 TEST_F(RenderFixture, AProxyDrawnAgainInItsOwnTextureShowsItsNewPixels)
 {
-    OpenGL::FramebufferObject editorPicture(QStringLiteral("proxy"), QSize(13, 13), GL_TEXTURE_2D);
-    QOpenGLFunctions *gl = OpenGL::glCommonFunctions();
-    const auto paint = [&](float red, float blue) {
-        editorPicture.bind();
-        gl->glViewport(0, 0, 13, 13);
-        gl->glClearColor(red, 0, blue, 1);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        editorPicture.release();
+    struct Row
+    {
+        const char *name;
+        std::function<void(NodeImage &)> change;
+        Colors::ColorSpace space;
+        bool partial;
     };
-    paint(1, 0);
-    PannedScene scene;
-    scene.placed[1].texture = editorPicture.texture();
-    scene.placed[1].fromProxy = true;
-    // The camera places them all: no node is dirty for being placed by a proxy.
-    for (RenderNode &node : scene.placed)
-        node.placed = true;
-    NodeImage image(QSize(64, 48));
-    const QImage before = image.render(scene.nodes());
-    paint(0, 1);
-    image.manager.setOnlyProxyChanged(true);
-    const QImage drawn = image.render(scene.nodes());
-    EXPECT_TRUE(image.manager.canvasRenderPass()->lastFrameRedrewProxyOnly());
-    NodeImage fresh(QSize(64, 48));
-    const QImage expected = fresh.render(scene.nodes());
-    ASSERT_NE(pixelDifference(before, expected), "none");
-    EXPECT_EQ(pixelDifference(drawn, expected), "none");
+    const auto outlined = [](NodeImage &image) {
+        auto outline = RenderNodeSP::create();
+        outline->width = 10;
+        outline->height = 10;
+        outline->tint = QColor(0, 255, 0);
+        image.manager.outlinesRenderPass()->outlines = {outline};
+    };
+    const Row rows[] = {
+        {"the proxy alone", [](NodeImage &) {}, Colors::sRGB, true},
+        {"outlines drawn into the frame", outlined, Colors::sRGB, false},
+        {"another output colour space", [](NodeImage &image) { image.manager.setOutputColorSpace(Colors::Linear); },
+         Colors::Linear, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenGL::FramebufferObject editorPicture(QStringLiteral("proxy"), QSize(13, 13), GL_TEXTURE_2D);
+        QOpenGLFunctions *gl = OpenGL::glCommonFunctions();
+        const auto paint = [&](float red, float blue) {
+            editorPicture.bind();
+            gl->glViewport(0, 0, 13, 13);
+            gl->glClearColor(red, 0, blue, 1);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            editorPicture.release();
+        };
+        paint(1, 0);
+        PannedScene scene;
+        scene.placed[1].texture = editorPicture.texture();
+        scene.placed[1].fromProxy = true;
+        // The camera places them all: no node is dirty for being placed by a proxy.
+        for (RenderNode &node : scene.placed)
+            node.placed = true;
+        NodeImage image(QSize(64, 48));
+        const QImage before = image.render(scene.nodes());
+        paint(0, 1);
+        row.change(image);
+        image.manager.setOnlyProxyChanged(true);
+        const QImage drawn = image.render(scene.nodes());
+        EXPECT_TRUE(image.manager.canvasRenderPass()->lastFrameRedrewProxyOnly());
+        EXPECT_EQ(image.manager.textureToFboRenderPass()->lastFrameResolvedProxyOnly(), row.partial);
+        NodeImage fresh(QSize(64, 48), row.space);
+        row.change(fresh);
+        const QImage expected = fresh.render(scene.nodes());
+        ASSERT_NE(pixelDifference(before, expected), "none");
+        EXPECT_EQ(pixelDifference(drawn, expected), "none");
+    }
 }
 
 TEST_F(RenderFixture, InvalidNodesAreSkippedOnRequest)

@@ -201,6 +201,8 @@ void CanvasRenderPass::teardown(Oberline::Zel::RenderCallbacks *)
 void CanvasRenderPass::start(Oberline::Zel::RenderCallbacks *)
 {
     updateFromInputs();
+    m_lastFrameProxyOnly = false;
+    m_lastFrameProxyArea = QRect();
     if (m_isTarget) {
         drawNodes();
         return;
@@ -213,6 +215,7 @@ void CanvasRenderPass::start(Oberline::Zel::RenderCallbacks *)
     m_lastFrameShift = m_lastFrameMoved ? shift : QPoint();
     QRect proxyArea;
     m_lastFrameProxyOnly = !m_lastFrameMoved && findProxyArea(proxyArea);
+    m_lastFrameProxyArea = m_lastFrameProxyOnly ? proxyArea : QRect();
     if (m_lastFrameMoved) {
         drawShifted(shift);
     } else if (m_lastFrameProxyOnly) {

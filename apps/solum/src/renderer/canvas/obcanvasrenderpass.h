@@ -69,6 +69,8 @@ public:
     QPoint lastFrameShift() const { return m_lastFrameShift; }
     // The last frame kept the picture before and drew only a proxy's area.
     bool lastFrameRedrewProxyOnly() const { return m_lastFrameProxyOnly; }
+    // Where that frame was drawn again, in frame pixels (empty: nowhere).
+    QRect lastFrameProxyArea() const { return m_lastFrameProxyArea; }
     QSize frameSize() const { return QSize(m_frameWidth, m_frameHeight); }
     int sampleCount() const { return m_sampleCount; }
     quint64 reservedGpuBytes() const { return m_reservedGpuBytes + m_spareGpuBytes; }
@@ -140,6 +142,7 @@ private:
     bool m_pictureValid = false;
     bool m_lastFrameMoved = false;
     bool m_lastFrameProxyOnly = false;
+    QRect m_lastFrameProxyArea;
     QPoint m_lastFrameShift;
 };
 

@@ -316,6 +316,35 @@ void TextureToFboRenderPass::start(Oberline::Zel::RenderCallbacks *)
     if (useFallback)
         frame = fallback();
     const QRect viewport = _inputs.at(m_viewportInput).value.toRect();
+    const QRectF target = _inputs.at(m_targetRectInput).value.toRectF();
+    const bool blend = _inputs.at(m_blendTargetInput).value.toBool();
+    Drawn now;
+    now.valid = !useFallback && !blend;
+    now.fbo = _inputs.at(m_fboInput).value.toUInt();
+    now.viewport = viewport;
+    now.target = target;
+    now.colorSpace = _inputs.at(m_colorSpaceInput).value.toInt();
+    now.samples = m_sampleCount;
+    now.straightAlpha = straightAlpha;
+    // A frame that changed in a proxy's area alone, drawn one texel to one
+    // pixel over the picture this pass left: the resolve of every sample
+    // is the frame's costliest step, so the rest is kept.
+    const bool partial = now.valid && now == m_drawn && source && source->lastFrameRedrewProxyOnly()
+                         && !source->frameOverdrawn && source->frameSize() == viewport.size()
+                         && QRectF(viewport) == target;
+    m_drawn = now;
+    m_lastPartial = partial;
+    if (partial) {
+        const QRect area = source->lastFrameProxyArea();
+        if (area.isEmpty()) {
+            if (!useFallback)
+                Oberline::Zel::TextureManager::Instance().releaseTempTextureRef(frame, 1);
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(viewport.x() + area.x(), viewport.y() + area.y(), area.width(), area.height());
+    }
     gl->glViewport(viewport.x(), viewport.y(), viewport.width(), viewport.height());
     gl->glDisable(GL_DEPTH_TEST);
     gl->glDisable(GL_CULL_FACE);
@@ -335,7 +364,7 @@ void TextureToFboRenderPass::start(Oberline::Zel::RenderCallbacks *)
         Oberline::Zel::AutoBinder quadBinder(m_quad.data());
         Oberline::Zel::AutoBinder textureBinder(frame);
         m_quad->VAO()->enableShaderProgramArrays(m_program.data());
-        const QMatrix4x4 placement = placementMatrix(viewport, _inputs.at(m_targetRectInput).value.toRectF());
+        const QMatrix4x4 placement = placementMatrix(viewport, target);
         if (m_sampleCount > 1)
             m_program->setUniform(QStringLiteral("u_SampleSize"), m_sampleCount);
         m_program->setUniform(QStringLiteral("u_SamplerTexture"), frame->unit());
@@ -345,6 +374,7 @@ void TextureToFboRenderPass::start(Oberline::Zel::RenderCallbacks *)
         m_quad->draw();
     }
     gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_SCISSOR_TEST);
     if (!useFallback)
         Oberline::Zel::TextureManager::Instance().releaseTempTextureRef(frame, 1);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -23,6 +23,8 @@ namespace Canvas {
 
 // Draws a rectangle around each outlined item straight into the canvas frame
 // and hands the same frame on.
+class CanvasRenderPass;
+
 class OutlinesRenderPass : public Oberline::Zel::RenderPassHelper
 {
 public:
@@ -77,6 +79,15 @@ public:
     // outputs read back as straight-alpha images. Off for framebuffers that
     // are composited as premultiplied colour.
     bool straightAlpha = false;
+    // The frame's pass: when its last frame drew only a proxy's area again,
+    // and this pass draws as before into the same framebuffer, only that
+    // area is resolved again; the rest of the output still holds it.
+    const CanvasRenderPass *source = nullptr;
+    // The last frame resolved only the area its canvas pass drew again.
+    bool lastFrameResolvedProxyOnly() const { return m_lastPartial; }
+    // A new output framebuffer may take the old one's name: the next frame
+    // is resolved whole.
+    void forgetOutput() { m_drawn = Drawn(); }
 
 private:
     void createProgram();
@@ -91,6 +102,25 @@ private:
     int m_fboInput = -1;
     int m_colorSpaceInput = -1;
     int m_sampleCount = 0;
+    // What the last resolve drew with; a partial one needs all of it alike.
+    struct Drawn
+    {
+        bool valid = false;
+        unsigned fbo = 0;
+        QRect viewport;
+        QRectF target;
+        int colorSpace = 0;
+        int samples = 0;
+        bool straightAlpha = false;
+        bool operator==(const Drawn &other) const
+        {
+            return valid == other.valid && fbo == other.fbo && viewport == other.viewport && target == other.target
+                   && colorSpace == other.colorSpace && samples == other.samples
+                   && straightAlpha == other.straightAlpha;
+        }
+    };
+    Drawn m_drawn;
+    bool m_lastPartial = false;
     QSharedPointer<Oberline::Zel::DrawBuffers> m_quad;
     QSharedPointer<Oberline::Zel::ShaderProgram> m_program;
     QSharedPointer<Oberline::Zel::Texture> m_fallbackTexture;

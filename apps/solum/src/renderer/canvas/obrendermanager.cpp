@@ -226,8 +226,9 @@ void RenderManager::create(bool canvasIsTarget)
     const int outlinesNode = m_renderer.addPass(kOutlinesRenderPassName, m_outlinesPass, Graph::kRootNodeRef);
     graph->connectDownByName(outlinesNode);
     graph->connectByName(m_renderer.findPass(kCanvasRenderPassName), outlinesNode);
-    const int targetNode
-        = m_renderer.addPass(kTextureToFboRenderPassName, new TextureToFboRenderPass(), Graph::kRootNodeRef);
+    m_toFboPass = new TextureToFboRenderPass();
+    m_toFboPass->source = m_canvasPass;
+    const int targetNode = m_renderer.addPass(kTextureToFboRenderPassName, m_toFboPass, Graph::kRootNodeRef);
     m_renderer.setTarget(targetNode);
     graph->connectDownByName(targetNode);
     graph->connectByName(outlinesNode, targetNode);

@@ -34,6 +34,7 @@ namespace Canvas {
 
 class CanvasRenderPass;
 class OutlinesRenderPass;
+class TextureToFboRenderPass;
 class Variation;
 using VariationSP = ObjectPointer<Variation>;
 using SheetItemSP = ObjectPointer<SheetItem>;
@@ -143,6 +144,7 @@ public:
 
     CanvasRenderPass *canvasRenderPass() const { return m_canvasPass; }
     OutlinesRenderPass *outlinesRenderPass() const { return m_outlinesPass; }
+    TextureToFboRenderPass *textureToFboRenderPass() const { return m_toFboPass; }
     Oberline::Zel::Renderer &engineRenderer() { return m_renderer; }
     const QList<SheetItemSP> &sheets() const { return m_sheets; }
     const QMap<SheetItem *, Variation *> &sheetVariations() const { return m_sheetVariations; }
@@ -183,6 +185,7 @@ private:
     bool m_canvasIsTarget = false;
     CanvasRenderPass *m_canvasPass = nullptr;
     OutlinesRenderPass *m_outlinesPass = nullptr;
+    TextureToFboRenderPass *m_toFboPass = nullptr;
     std::unique_ptr<Oberline::Zel::DrawBuffers> m_unitQuadBuffers;
     std::unique_ptr<Oberline::Zel::DrawBuffers> m_unitFrameBuffers;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_texturedRectProgram;

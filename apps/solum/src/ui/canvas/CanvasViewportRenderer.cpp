@@ -8,6 +8,7 @@
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obvariation.h"
+#include "renderer/canvas/oboutlinesrenderpass.h"
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/Texture.h"
 #include "ui/canvas/CanvasViewport.h"
@@ -85,6 +86,8 @@ QOpenGLFramebufferObject *CanvasViewportRenderer::createFramebufferObject(const 
     m_fboSize = size;
     m_reservedGpuBytes = quint64(std::max(0, size.width())) * quint64(std::max(0, size.height())) * 4u;
     OpenGL::Texture::reserveGpuMemory(m_reservedGpuBytes);
+    if (TextureToFboRenderPass *pass = m_renderManager.textureToFboRenderPass())
+        pass->forgetOutput();
     return new QOpenGLFramebufferObject(size);
 }
 
