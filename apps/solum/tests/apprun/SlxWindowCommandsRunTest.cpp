@@ -1,8 +1,9 @@
 // The 3D edit mode's window commands from their keys and the canvas
 // window's File menu in the real program: full screen with its hiding
 // buttons and the Escape that leaves it, the export of the chosen looks and
-// the project's textures, the purge of unused textures, the revert, the
-// repository browser, the steps through a view's frames and the help pages.
+// the project's textures, the import of a Showdeck looks file, the purge of
+// unused textures, the revert, the repository browser, the steps through a
+// view's frames and the help pages.
 #include "SlxRunSupport.h"
 
 #include <QDir>
@@ -291,6 +292,82 @@ TEST_F(SlxFileCommandsRun, PurgeUnusedTexturesRemovesTheUnusedPicture)
         return;
     EXPECT_FALSE(storedXml(project).contains("Stripes")) << "the purged texture left in the saved project";
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxPurgeQuitting"));
+}
+
+namespace {
+
+// The one-look project, and beside it a Showdeck looks file holding the
+// two-look project's "Original" and "Blue".
+class SlxShowdeckImportRun : public SlxFileCommandsRun
+{
+protected:
+    void SetUp() override
+    {
+        writeTheProject({});
+        looksFile = folder.path() + QStringLiteral("/Showdeck Looks.lkd");
+        const QString failure = writeProject(looksFile, {QStringLiteral("--showdeck-looks")});
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+
+    QRect viewer() const { return QRect(middle.left(), middle.top(), middle.width() / 2, middle.height() / 2); }
+
+    QString looksFile;
+};
+
+const QString kShowdeckChooser = QStringLiteral("Import from Showdeck");
+
+} // namespace
+
+// Ctrl+Shift+I: Escape in the chooser imports nothing; the file typed there
+// brings its Blue look in (the project's own Original is told a
+// duplicate), the looks panel lists it, "/" shows the part blue, and the
+// project saved on leaving holds both looks and shows blue on the canvas.
+TEST_F(SlxShowdeckImportRun, CtrlShiftIImportsTheFilesNewLooks)
+{
+    enterEditMode(QStringLiteral("AppSlxShowdeckImportEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    const QStringList shift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
+    focus();
+    input.key("i", shift);
+    ASSERT_NO_FATAL_FAILURE(answer(kShowdeckChooser, QStringLiteral("AppSlxShowdeckImportCancelChooser")));
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(closed(kShowdeckChooser));
+    EXPECT_FALSE(waitFor([&] { return input.windowTitles().size() > 1; }, 2000))
+        << "a cancel tells nothing: " << input.windowTitles().join(", ").toStdString();
+
+    openLooks();
+    const QImage before = grabScreen();
+    focus();
+    input.key("i", shift);
+    ASSERT_NO_FATAL_FAILURE(answer(kShowdeckChooser, QStringLiteral("AppSlxShowdeckImportChooser")));
+    input.type(looksFile);
+    input.key("Return");
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Success"), QStringLiteral("AppSlxShowdeckImportTold")));
+    input.key("Return");
+    ASSERT_NO_FATAL_FAILURE(closed(QStringLiteral("Success")));
+    EXPECT_GT(changedPixels(before, grabScreen(), panel()), 500)
+        << "the looks panel lists the import "
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxShowdeckImportPanel")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(chooseBlue(panel(), QStringLiteral("AppSlxShowdeckImport")));
+    focus();
+    input.key("slash");
+    EXPECT_TRUE(waitFor([&] { return bluePart(grabScreen(), viewer()).width() > 100; }, 30000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxShowdeckImportLoaded")).toStdString();
+    saveScreenshot(grabScreen(), QStringLiteral("AppSlxShowdeckImportShown"));
+
+    focus();
+    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString();
+    QImage canvas;
+    QString left;
+    leaveWithSave(QStringLiteral("AppSlxShowdeckImportLeft"), canvas, left);
+    if (HasFatalFailure())
+        return;
+    // The imported group's look is listed first in the file.
+    EXPECT_EQ(savedLooks(project), (QStringList{QStringLiteral("Blue"), QStringLiteral("Original")}));
+    // The canvas item shows the saved project in the loaded look.
+    EXPECT_GT(bluePart(canvas, part).width(), part.width() / 3) << left.toStdString();
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxShowdeckImportQuitting"));
 }
 
 namespace {

@@ -52,8 +52,9 @@ protected:
         SlxRenderFixture::TearDown();
     }
 
-    // Two parts, one light and three materials, numbered alike in every project.
-    static void fill(const ProjectSP &target)
+    // Two parts, one light and the first `materialCount` of three materials,
+    // numbered alike in every project.
+    static void fill(const ProjectSP &target, int materialCount = 3)
     {
         QList<PartSP> parts;
         for (const QString &id : {QStringLiteral("1"), QStringLiteral("2")}) {
@@ -81,6 +82,7 @@ protected:
             material->setColor(named.second);
             materials << material;
         }
+        materials.resize(materialCount);
         target->setMaterials(materials);
         for (const PartSP &part : parts)
             part->setMaterials(materials);
@@ -103,6 +105,30 @@ protected:
         return lines;
     }
 
+    // Another project of the same parts and the first `materialCount`
+    // materials, with no looks of its own, opened by `other`.
+    void openOther(ProjectSP &target, int materialCount = 3)
+    {
+        const QString otherPath = folder.filePath(QStringLiteral("other.slx"));
+        {
+            SolumtintFile container(otherPath.toStdString());
+            std::string error;
+            ASSERT_TRUE(container.create(error)) << error;
+        }
+        target = ProjectSP(new Project());
+        auto *otherFile = new SqlProjectFile(otherPath);
+        QString error;
+        ASSERT_TRUE(otherFile->open(&error, false)) << error.toStdString();
+        target->setProjectFile(otherFile);
+        target->setViews({ViewSP(new View())});
+        target->setSize(QSize(32, 32));
+        fill(target, materialCount);
+        target->workingLook()->initFromProject();
+        other = std::make_unique<ProjectController>();
+        ASSERT_TRUE(other->openProject(target, nullptr, nullptr));
+        ASSERT_TRUE(target->looks().isEmpty());
+    }
+
     std::unique_ptr<ProjectController> controller;
     std::unique_ptr<ProjectController> other;
 };
@@ -120,24 +146,8 @@ TEST_F(LookImportTest, ExportedLooksComeBackWithTheirMaterialsIntoAnotherProject
     ASSERT_TRUE(controller->exportToHueloom(exported, {}));
 
     // Another project of the same parts, with no looks of its own.
-    const QString otherPath = folder.filePath(QStringLiteral("other.slx"));
-    {
-        SolumtintFile container(otherPath.toStdString());
-        std::string error;
-        ASSERT_TRUE(container.create(error)) << error;
-    }
-    ProjectSP target(new Project());
-    auto *otherFile = new SqlProjectFile(otherPath);
-    QString error;
-    ASSERT_TRUE(otherFile->open(&error, false)) << error.toStdString();
-    target->setProjectFile(otherFile);
-    target->setViews({ViewSP(new View())});
-    target->setSize(QSize(32, 32));
-    fill(target);
-    target->workingLook()->initFromProject();
-    other = std::make_unique<ProjectController>();
-    ASSERT_TRUE(other->openProject(target, nullptr, nullptr));
-    ASSERT_TRUE(target->looks().isEmpty());
+    ProjectSP target;
+    ASSERT_NO_FATAL_FAILURE(openOther(target));
 
     QString report;
     ASSERT_TRUE(other->importFromShowdeck(exported, report)) << report.toStdString();
@@ -167,4 +177,30 @@ TEST_F(LookImportTest, ExportedLooksComeBackWithTheirMaterialsIntoAnotherProject
     ASSERT_TRUE(controller->importFromShowdeck(exported, report)) << report.toStdString();
     EXPECT_EQ(describe(project), expected);
     EXPECT_EQ(report, QStringLiteral("Duplicate looks:\n    Warm\n    Cool\n"));
+}
+
+// A project holding only the first material takes in the file's others with
+// the looks that use them: the parts show them, and a save names only
+// materials the project holds.
+TEST_F(LookImportTest, ImportedLooksBringTheMaterialsTheProjectLacks)
+{
+    controller = std::make_unique<ProjectController>();
+    ASSERT_TRUE(controller->openProject(project, nullptr, nullptr));
+    const QStringList expected = describe(project);
+    const QString exported = folder.filePath(QStringLiteral("Export.lkd"));
+    ASSERT_TRUE(controller->exportToHueloom(exported, {}));
+
+    ProjectSP target;
+    ASSERT_NO_FATAL_FAILURE(openOther(target, 1));
+    QString report;
+    ASSERT_TRUE(other->importFromShowdeck(exported, report)) << report.toStdString();
+    EXPECT_EQ(describe(target), expected);
+    QStringList names;
+    for (const MaterialSP &material : target->materials())
+        names << material->name();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}));
+    for (const LookSP &look : target->looks())
+        for (const PartStateSP &state : look->partStates())
+            EXPECT_TRUE(target->materials().contains(state->material()))
+                << look->name().toStdString() << ": " << state->material()->name().toStdString();
 }

@@ -6,6 +6,9 @@
 //        HueloomSlxProjectWriter --two-looks <path>   (a second look "Blue")
 //        HueloomSlxProjectWriter --two-frames <path>   (the view runs over frames
 //            7 and 8; in frame 8 the part is half as wide and half as tall)
+//        HueloomSlxProjectWriter --showdeck-looks <path>   (the two-look project's
+//            looks exported as a Showdeck looks file; the project itself is
+//            written beside it as <path>.slx)
 //        HueloomSlxProjectWriter --looks <path>   (prints the saved looks' names)
 //        HueloomSlxProjectWriter --xml <path>   (prints the stored Project.xml)
 #include "io/brookhold/SlxLoader.h"
@@ -97,13 +100,16 @@ int main(int argc, char **argv)
     }
     const QByteArray option = argc == 3 ? QByteArray(argv[1]) : QByteArray();
     const bool withoutThumbnail = option == "--without-thumbnail";
-    const bool twoLooks = option == "--two-looks";
+    const bool showdeckLooks = option == "--showdeck-looks";
+    const bool twoLooks = option == "--two-looks" || showdeckLooks;
     const bool twoFrames = option == "--two-frames";
     if (argc != 2 && !withoutThumbnail && !twoLooks && !twoFrames) {
-        std::fprintf(stderr, "usage: %s [--without-thumbnail | --two-looks | --two-frames] <path>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--without-thumbnail | --two-looks | --two-frames | --showdeck-looks] <path>\n",
+                     argv[0]);
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[argc - 1]);
+    const QString looksPath = showdeckLooks ? QString::fromLocal8Bit(argv[argc - 1]) : QString();
+    const QString path = showdeckLooks ? looksPath + QStringLiteral(".slx") : QString::fromLocal8Bit(argv[argc - 1]);
     QFile::remove(path);
     {
         SolumtintFile container(path.toStdString());
@@ -212,6 +218,10 @@ int main(int argc, char **argv)
     std::string upgradeError;
     if (project->isLegacyVersion() && !project->upgradeFile(upgradeError, path.toStdString())) {
         std::fprintf(stderr, "%s\n", upgradeError.c_str());
+        return 1;
+    }
+    if (showdeckLooks && !project->exportLooks(looksPath, ShowdeckLooks, nullptr, {})) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(looksPath));
         return 1;
     }
     if (withoutThumbnail) {

@@ -34,6 +34,21 @@ bool exportLooksTo(const ProjectSP &project, const QString &path, IOTarget targe
     return project->exportLooks(path, target, &listener, looks);
 }
 
+// Hands `set` the items of `own` followed by those of `other` it does not
+// hold yet, when there are any; true when it did.
+template <typename T, typename Set>
+bool addNewItems(const QVector<T> &own, const QVector<T> &other, Set set)
+{
+    QVector<T> all = own;
+    for (const T &item : other)
+        if (!all.contains(item))
+            all.append(item);
+    if (all.size() == own.size())
+        return false;
+    set(all);
+    return true;
+}
+
 QWidget *progressParent()
 {
     Oberline::UI::ProgressManager *manager = Oberline::UI::ProgressManager::instance();
@@ -327,6 +342,22 @@ bool ProjectController::importFromShowdeck(const QString &path, QString &report)
         bool m_owns = true;
     };
 
+    // The import copy's reader appended the file's own materials, textures
+    // and swatches to the copy only. The imported looks point at them, so
+    // the open project takes them in before the looks are compared and
+    // copied: without them their parts show no material and a save names
+    // materials the project does not hold. An import of duplicates only
+    // leaves the project as it was.
+    const QVector<SwatchSP> ownSwatches = m_project->swatches();
+    const QVector<TextureSP> ownTextures = m_project->textures();
+    const QVector<MaterialSP> ownMaterials = m_project->materials();
+    const bool swatchesAdded = addNewItems(ownSwatches, imported->swatches(),
+                                           [&](const QVector<SwatchSP> &all) { m_project->setSwatches(all); });
+    const bool texturesAdded = addNewItems(ownTextures, imported->textures(),
+                                           [&](const QVector<TextureSP> &all) { m_project->setTextures(all); });
+    const bool materialsAdded = addNewItems(ownMaterials, imported->materials(),
+                                            [&](const QVector<MaterialSP> &all) { m_project->setMaterials(all); });
+
     QStringList importedNames, duplicates;
     m_undoStack->beginMacro(QStringLiteral("Import from Showdeck"));
     for (const LookSP &look : imported->looks()) {
@@ -359,6 +390,14 @@ bool ProjectController::importFromShowdeck(const QString &path, QString &report)
         importedNames.append(name == look->name() ? name : look->name() + QStringLiteral(" > ") + name);
     }
     m_undoStack->endMacro();
+    if (importedNames.isEmpty()) {
+        if (materialsAdded)
+            m_project->setMaterials(ownMaterials);
+        if (texturesAdded)
+            m_project->setTextures(ownTextures);
+        if (swatchesAdded)
+            m_project->setSwatches(ownSwatches);
+    }
 
     if (!importedNames.isEmpty())
         report += tr("Imported looks:\n    %1\n").arg(importedNames.join(QStringLiteral("\n    ")));
