@@ -54,11 +54,6 @@ protected:
                                   .toObject();
         return QPointF(p.value(QStringLiteral("x")).toDouble(), p.value(QStringLiteral("y")).toDouble());
     }
-    void saveNow()
-    {
-        focusWindow();
-        save();
-    }
     QColor colourAt(QPoint inWindow) const { return grabScreen().pixelColor(at(inWindow)); }
     // Starts the program over a fresh copy of the arranging sample.
     void startOnArrangeSample()

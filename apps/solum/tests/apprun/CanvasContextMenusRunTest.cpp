@@ -22,6 +22,14 @@ using namespace AppRun;
 
 namespace {
 
+// The part menu's two entries that take a part's colour, and the names their
+// screenshots carry.
+const struct
+{
+    const char *name;
+    const char *shotName;
+} kPartRemovals[] = {{"Remove Swatch", "Swatch"}, {"Remove Material", "Material"}};
+
 // Places in the window, from its top left corner: the photo and the artwork
 // as the window first fits the sheet, and one beside the sheet.
 const QPoint kPhoto(300, 300);
@@ -53,11 +61,6 @@ protected:
         focusWindow();
         input.key("z", kCtrl);
         screenSettles(window());
-    }
-    void saveNow()
-    {
-        focusWindow();
-        save();
     }
     // The menu the right click there opens, saved for a look, then closed;
     // its entries as it listed them in opened.
@@ -247,12 +250,7 @@ TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
         << shot(QStringLiteral("ContextMenuNoCoral")).toStdString();
     ASSERT_NO_FATAL_FAILURE(select(kArtwork));
     ASSERT_NO_FATAL_FAILURE(shootMenu(kArtwork, QStringLiteral("ContextMenuPart")));
-    const struct
-    {
-        const char *name;
-        const char *shotName;
-    } rows[] = {{"Remove Swatch", "Swatch"}, {"Remove Material", "Material"}};
-    for (const auto &row : rows) {
+    for (const auto &row : kPartRemovals) {
         SCOPED_TRACE(row.name);
         ASSERT_NO_FATAL_FAILURE(select(kArtwork));
         ASSERT_TRUE(chooseContextEntry(kArtwork, row.name))
@@ -429,12 +427,7 @@ TEST_F(CanvasContextMenusRun, SlxPartMenuTakesTheBodysColour)
         const QColor c = bodyColour();
         return qAbs(c.red() - coral.red()) + qAbs(c.green() - coral.green()) + qAbs(c.blue() - coral.blue());
     };
-    const struct
-    {
-        const char *name;
-        const char *shotName;
-    } rows[] = {{"Remove Swatch", "Swatch"}, {"Remove Material", "Material"}};
-    for (const auto &row : rows) {
+    for (const auto &row : kPartRemovals) {
         SCOPED_TRACE(row.name);
         const QString n = QLatin1String(row.shotName);
         ASSERT_NO_FATAL_FAILURE(select(body));

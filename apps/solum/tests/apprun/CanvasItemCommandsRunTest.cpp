@@ -30,15 +30,11 @@ public:
     using JourneyTest::folder;
     using JourneyTest::input;
     using JourneyTest::logMark;
+    using JourneyTest::saveNow;
     using JourneyTest::shot;
     using JourneyTest::window;
     QJsonObject sheet() const { return sheetsIn(documentPath()).at(0).toObject(); }
     bool coralAt(QPoint inWindow) const { return nearColour(grabScreen().pixelColor(at(inWindow)), sampleCoral()); }
-    void saveNow()
-    {
-        focusWindow();
-        save();
-    }
 
     // Asks the program to quit: true when it asked to save first (the
     // program is then ended).

@@ -26,11 +26,6 @@ const QPoint kChooserFirst(297, 101);
 class CanvasMoreMenusRun : public JourneyTest
 {
 protected:
-    void saveNow()
-    {
-        focusWindow();
-        save();
-    }
     void undo()
     {
         focusWindow();
@@ -160,30 +155,9 @@ TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksC
     // View menu place of Snap to..., and its three entries.
     const QPoint artwork(790, 400);
     ASSERT_NO_FATAL_FAILURE(startOnSample());
-    const QRect canvas = window().adjusted(10, 30, -10, -200);
-    auto settledPhoto = [&] {
-        QRect before, now = photoBounds(grabScreen(), canvas);
-        waitFor(
-            [&] {
-                before = now;
-                now = photoBounds(grabScreen(), canvas);
-                return now == before;
-            },
-            5000);
-        return now;
-    };
-    const QRect photo = settledPhoto();
-    ASSERT_GT(photo.width(), 100) << shot(QStringLiteral("MoreMenusNoPhoto")).toStdString();
-    // Window pixels to one unit of the sheet: the photo is 100 units wide.
-    const double scale = photo.width() / 100.0;
-    focusWindow();
-    input.click(at(artwork));
-    screenSettles(window());
-    input.key("Down", kShift);
-    input.key("Down", kShift);
-    input.key("Escape");
-    ASSERT_NO_FATAL_FAILURE(saveNow());
-    ASSERT_DOUBLE_EQ(number(child(QStringLiteral("Artwork")), "localTransform.position.y"), 20);
+    QRect photo;
+    double scale = 1;
+    ASSERT_NO_FATAL_FAILURE(lowerTheArtwork(artwork, photo, scale));
     ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Sheet Bounds"));
     ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Centers"));
     auto photoY = [&] { return number(child(QStringLiteral("Photo")), "localTransform.position.y"); };

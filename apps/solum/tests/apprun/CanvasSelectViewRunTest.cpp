@@ -45,21 +45,7 @@ class CanvasSelectViewRun : public JourneyTest
 {
 protected:
     QColor colourAt(QPoint onScreen) const { return grabScreen().pixelColor(onScreen); }
-    // The canvas without the menu bar and the panels at the window's foot.
-    QRect canvas() const { return window().adjusted(10, 30, -10, -200); }
-    // The photo's place on the screen once two looks agree.
-    QRect settledPhoto() const
-    {
-        QRect before, now = photoBounds(grabScreen(), canvas());
-        waitFor(
-            [&] {
-                before = now;
-                now = photoBounds(grabScreen(), canvas());
-                return now == before;
-            },
-            5000);
-        return now;
-    }
+    QRect canvas() const { return sampleCanvas(); }
     // The photo's place once the screen shows it `shift` pixels right of
     // `from`, or the last look when it never does. The canvas draws a drag's
     // last frame in its own time, late on a busy machine, so two looks that
@@ -108,11 +94,6 @@ protected:
         return names.join(QStringLiteral(", "));
     }
     double photoY() const { return number(child(QStringLiteral("Photo")), "localTransform.position.y"); }
-    void saveNow()
-    {
-        focusWindow();
-        save();
-    }
     void undo()
     {
         focusWindow();
@@ -303,18 +284,9 @@ TEST_F(CanvasSelectViewRun, SheetMasksDrawWhatLiesOutsideTheSheetAsTheySay)
 TEST_F(CanvasSelectViewRun, SnappingToSheetBoundsAndItemCentersFollowsTheEntries)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
-    const QRect photo = settledPhoto();
-    ASSERT_GT(photo.width(), 100) << shot(QStringLiteral("SelectViewNoPhoto")).toStdString();
-    // Window pixels to one unit of the sheet: the photo is 100 units wide.
-    const double scale = photo.width() / 100.0;
-    focusWindow();
-    input.click(at(kArtwork));
-    screenSettles(window());
-    input.key("Down", kShift);
-    input.key("Down", kShift);
-    input.key("Escape");
-    ASSERT_NO_FATAL_FAILURE(saveNow());
-    ASSERT_DOUBLE_EQ(number(child(QStringLiteral("Artwork")), "localTransform.position.y"), 20);
+    QRect photo;
+    double scale = 1;
+    ASSERT_NO_FATAL_FAILURE(lowerTheArtwork(kArtwork, photo, scale));
 
     // Each drag takes the photo 30 units to the right, where no edge or
     // centre lies near a line of the sheet or the artwork's centre, and

@@ -322,6 +322,34 @@ void JourneyTest::save()
         << why();
 }
 
+QRect JourneyTest::settledPhoto() const
+{
+    QRect before, now = photoBounds(grabScreen(), sampleCanvas());
+    waitFor(
+        [&] {
+            before = now;
+            now = photoBounds(grabScreen(), sampleCanvas());
+            return now == before;
+        },
+        5000);
+    return now;
+}
+
+void JourneyTest::lowerTheArtwork(QPoint artwork, QRect &photo, double &scale)
+{
+    photo = settledPhoto();
+    ASSERT_GT(photo.width(), 100) << shot(QStringLiteral("JourneyNoPhoto")).toStdString();
+    scale = photo.width() / 100.0;
+    focusWindow();
+    input.click(at(artwork));
+    screenSettles(window());
+    input.key("Down", kShift);
+    input.key("Down", kShift);
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    ASSERT_DOUBLE_EQ(number(child(QStringLiteral("Artwork")), "localTransform.position.y"), 20);
+}
+
 QImage JourneyTest::exportShownSheet(const QString &into, const QString &name)
 {
     if (!QDir().mkpath(into)) {

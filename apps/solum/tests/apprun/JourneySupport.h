@@ -141,6 +141,22 @@ protected:
 
     // Ctrl+S, and the document on disk is the saved one.
     void save();
+    // The same once the window has the keyboard again.
+    void saveNow()
+    {
+        focusWindow();
+        save();
+    }
+    // The canvas of the journeys' sample, without the menu bar and the
+    // panels at the window's foot.
+    QRect sampleCanvas() const { return window().adjusted(10, 30, -10, -200); }
+    // The sample photo's place on the screen once two looks agree.
+    QRect settledPhoto() const;
+    // The sample's artwork, clicked at `artwork`, moved 20 units lower
+    // (Shift+Down twice) and saved, so that its edges stand apart from the
+    // sheet's; `photo` is the photo's place before, `scale` the window
+    // pixels to one unit of the sheet (the photo is 100 units wide).
+    void lowerTheArtwork(QPoint artwork, QRect &photo, double &scale);
     // Ctrl+Shift+N and Return once the Add Sheet dialog shows: a new sheet,
     // the window settled after it.
     void addSheetByReturn();

@@ -290,10 +290,7 @@ void XInput::hoverAndClick(QPoint position)
 {
     if (!isValid())
         return;
-    d->fakeMotion(d->display, -1, position.x() - 5, position.y(), CurrentTime);
-    d->sync();
-    d->fakeMotion(d->display, -1, position.x(), position.y(), CurrentTime);
-    d->sync();
+    move(position);
     QThread::msleep(200);
     d->fakeButton(d->display, 1, True, CurrentTime);
     d->sync();

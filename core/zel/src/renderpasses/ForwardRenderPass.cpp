@@ -82,23 +82,8 @@ void ForwardRenderPass::start(RenderCallbacks *)
         = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
     GPUModel *model = portGPUModel(_inputs[Geometry].value);
 
-    if (!_framebuffer)
-        _framebuffer = new FramebufferObject(nullptr);
-    if (view.width != _width || view.height != _height) {
-        _width = view.width;
-        _height = view.height;
-        remakeRenderTargets(*_framebuffer, kTargets, true, view.width, view.height, GL_FLOAT);
-    }
-
-    // Tried again every frame until the plans are there; each frame without a
-    // program is a failed frame.
-    if (!_program) {
-        _program = buildProgram(false);
-        if (_program)
-            _plainProgram = buildProgram(true);
-        else
-            setErrorCode(0xFFFFFFFFu);
-    }
+    ensureTargets(kTargets, true, view.width, view.height, GL_FLOAT);
+    ensureProgramPair(_plainProgram, [this](bool plainMaps) { return buildProgram(plainMaps); });
 
     if (view.width > 0 && view.height > 0) {
         AutoBinder framebufferBinder(_framebuffer);

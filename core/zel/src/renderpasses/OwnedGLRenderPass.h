@@ -32,6 +32,20 @@ protected:
     // A failed build fails this and every later frame; false when there is
     // nothing to draw with.
     bool ensureQuadProgram(const QString &fragmentFile, const char *passName);
+    // The pass's program and its variant for models whose maps are all plain,
+    // made by build(plainMaps). Tried again every frame until the plans are
+    // there; each frame without a program is a failed frame.
+    template <typename Build>
+    void ensureProgramPair(PassOwned<ShaderProgram> &plain, Build build)
+    {
+        if (_program)
+            return;
+        _program = build(false);
+        if (_program)
+            plain = build(true);
+        else
+            setErrorCode(0xFFFFFFFFu);
+    }
 
     PassOwned<FramebufferObject, DeleteWithTargets> _framebuffer;
     PassOwned<ShaderProgram> _program;
