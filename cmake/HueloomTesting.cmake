@@ -23,6 +23,8 @@ function(hueloom_add_gtest name)
   # (HUELOOM_TEST_COMMON_SOURCES), such as the library's lock-order guard.
   add_executable(${name} ${T_SOURCES} ${HUELOOM_TEST_COMMON_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} hueloom_warnings GTest::gtest GTest::gmock Qt5::Test)
+  # The header-only checks every test may share (tests/common).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   if(T_MAIN STREQUAL "plain")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   elseif(T_MAIN STREQUAL "core")

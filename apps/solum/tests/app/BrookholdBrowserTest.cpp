@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
 #include "Legibility.h"
+#include "WaitFor.h"
 
 #include "model/MetaTypes.h"
 #include "model/brookhold/DiskRepository.h"
@@ -29,6 +30,8 @@
 
 #include <functional>
 #include <memory>
+
+using HueloomTest::waitFor;
 
 namespace {
 
@@ -186,10 +189,6 @@ protected:
         // Through the widget: a modal run blocks input sent to its inner window.
         QTest::mouseClick(widget(), Qt::LeftButton, modifiers, centre(item));
         QTest::qWait(20);
-    }
-    static bool waitFor(const std::function<bool()> &condition, int milliseconds = 3000)
-    {
-        return QTest::qWaitFor(condition, milliseconds);
     }
     QString location() const { return browser()->property("currentLocation").toString(); }
     QStringList filtered() const { return browser()->property("filteredSelectedIds").toStringList(); }

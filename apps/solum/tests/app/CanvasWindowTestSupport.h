@@ -4,6 +4,7 @@
 // window controller over Canvas/Window.qml with a new canvas, keys sent as a
 // user's, and the window's parts found by name.
 #include "AppTestSupport.h"
+#include "WaitFor.h"
 
 #include "model/MetaTypes.h"
 #include "model/canvas/items/obimageitem.h"
@@ -44,15 +45,7 @@ using Hueloom::Canvas::UI::WindowController;
 
 namespace CanvasWindow {
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QTest::qWait(10);
-    return condition();
-}
+using HueloomTest::waitFor;
 
 inline QObject *findByName(QObject *root, const QString &name)
 {

@@ -6,6 +6,7 @@
 // panel leaves a screenshot.
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
+#include "WaitFor.h"
 #include "ui/application/QmlManager.h"
 
 #include "base/Settings.h"
@@ -18,6 +19,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+using HueloomTest::waitFor;
 
 namespace PanelTest {
 
@@ -44,16 +47,6 @@ protected:
 
     QQmlContext *context() { return m_engine->rootContext(); }
 
-    // QTRY_* would return silently from a gtest body; this only waits.
-    template <typename Condition>
-    static bool waitFor(Condition condition, int timeoutMs = 3000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < timeoutMs)
-            QTest::qWait(10);
-        return condition();
-    }
 
     QQuickWindow *load(const QByteArray &body, int width = 400, int height = 400, const QByteArray &imports = {})
     {

@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
 #include "Legibility.h"
+#include "WaitFor.h"
 
 #include "model/MetaTypes.h"
 #include "model/base/Collection.h"
@@ -29,6 +30,8 @@
 
 #include <functional>
 #include <memory>
+
+using HueloomTest::waitFor;
 
 namespace {
 
@@ -145,10 +148,6 @@ protected:
         QTest::qWait(20);
     }
     void clickButton(const QString &name) { click(find(name)); }
-    static bool waitFor(const std::function<bool()> &condition, int milliseconds = 3000)
-    {
-        return QTest::qWaitFor(condition, milliseconds);
-    }
     void typeName(const QString &text)
     {
         QQuickItem *field = find(QStringLiteral("nameField"));

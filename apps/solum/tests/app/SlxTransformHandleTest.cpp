@@ -3,6 +3,7 @@
 // viewer stand-in whose camera halves and shifts.
 #include "HandleViewerStandIn.h"
 #include "SlxItemFixture.h"
+#include "WaitFor.h"
 #include "ui/application/QmlManager.h"
 
 #include "model/MetaTypes.h"
@@ -25,6 +26,8 @@
 #include <QUndoStack>
 
 #include <algorithm>
+
+using HueloomTest::waitFor;
 
 // From the test main (AppTestSupport.h would define the printers again).
 namespace AppTest {
@@ -162,13 +165,6 @@ protected:
     {
         QTest::qWait(50);
         AppTest::saveScreenshot(window->grabWindow(), name);
-    }
-    template <typename Condition>
-    static bool waitFor(Condition condition)
-    {
-        for (int i = 0; i < 300 && !condition(); ++i)
-            QTest::qWait(10);
-        return condition();
     }
 
     std::unique_ptr<QmlManager> manager;

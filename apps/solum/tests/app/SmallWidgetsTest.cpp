@@ -1,6 +1,7 @@
 // Icons, cursors, the floating button, the colour pipette and the cursor
 // decoration, under the tests' X server.
 #include "AppTestSupport.h"
+#include "ColourNear.h"
 
 #include "ui/widgets/ButtonItem.h"
 #include "ui/widgets/Icons.h"
@@ -54,11 +55,6 @@ private:
     QPalette saved;
 };
 
-bool near(const QColor &a, const QColor &b, int tolerance = 2)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
-}
 
 QImage formOf(const QIcon &icon, QIcon::Mode mode, QIcon::State state)
 {
@@ -96,7 +92,7 @@ TEST(IconsTest, TintsKeepTheShapeAndTakeThePaletteColour)
     for (const Case &c : cases) {
         const QImage form = formOf(icon, c.mode, c.state);
         EXPECT_EQ(form.pixelColor(0, 0).alpha(), 0) << c.form;
-        EXPECT_TRUE(near(form.pixelColor(1, 0), c.white))
+        EXPECT_TRUE(HueloomTest::nearColour(form.pixelColor(1, 0), c.white, 2, HueloomTest::Alpha::Compared))
             << c.form << ": " << form.pixelColor(1, 0).name(QColor::HexArgb).toStdString();
     }
 

@@ -1,4 +1,5 @@
 #include "JourneySupport.h"
+#include "ColourNear.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,8 +177,7 @@ double number(const QJsonObject &object, const char *path)
 
 bool nearColour(const QColor &a, const QColor &b, int tolerance)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance;
+    return HueloomTest::nearColour(a, b, tolerance);
 }
 
 int pixelsNear(const QImage &image, const QRect &region, const QColor &colour, int tolerance)

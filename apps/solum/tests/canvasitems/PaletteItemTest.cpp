@@ -1,3 +1,4 @@
+#include "ColourNear.h"
 #include "ItemsTestSupport.h"
 
 #include "model/canvas/items/oboutputquality.h"
@@ -66,11 +67,6 @@ protected:
     PaletteItemStateSP state;
 };
 
-bool near(const QColor &a, const QColor &b)
-{
-    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8
-           && std::abs(a.alpha() - b.alpha()) < 8;
-}
 
 } // namespace
 
@@ -200,9 +196,9 @@ TEST_F(PaletteItemTest, MissingSwatchIsAGreyCross)
     item->setSwatchIndex(9);
     image = render(state.data(), "PaletteMissingSwatch.png");
     ASSERT_EQ(image.size(), QSize(100, 100));
-    EXPECT_TRUE(near(image.pixelColor(50, 50), QColor(Qt::gray)));
+    EXPECT_TRUE(HueloomTest::nearColour(image.pixelColor(50, 50), QColor(Qt::gray), 7, HueloomTest::Alpha::Compared));
     // Along the diagonals, not at the edges' middles.
-    EXPECT_TRUE(near(image.pixelColor(25, 25), QColor(Qt::gray)));
+    EXPECT_TRUE(HueloomTest::nearColour(image.pixelColor(25, 25), QColor(Qt::gray), 7, HueloomTest::Alpha::Compared));
     EXPECT_EQ(image.pixelColor(50, 5).alpha(), 0);
     EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);
 }

@@ -1,3 +1,4 @@
+#include "ColourNear.h"
 #include "ExportTestSupport.h"
 
 #include "base/Colors.h"
@@ -11,11 +12,6 @@ using namespace ExportTest;
 
 namespace {
 
-bool near(const QColor &a, const QColor &b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance;
-}
 
 // The bounds of the pixels near the colour.
 QRect inkOf(const QImage &image, const QColor &colour)
@@ -23,7 +19,7 @@ QRect inkOf(const QImage &image, const QColor &colour)
     QRect bounds;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 200 && near(image.pixelColor(x, y), colour, 40))
+            if (qAlpha(image.pixel(x, y)) > 200 && HueloomTest::nearColour(image.pixelColor(x, y), colour, 40))
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
 }
@@ -67,8 +63,10 @@ TEST_F(ExportFixture, PaletteAndTableItemsExportInEachVariationsColours)
         const QImage image(folder.path() + QStringLiteral("/V%1.png").arg(i + 1));
         ASSERT_EQ(image.size(), QSize(300, 100));
         image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/LabelItemsV%1.png").arg(i + 1));
-        EXPECT_TRUE(near(image.pixelColor(50, 50), Colors::linearColorToSRgb(swatches[i]), 2)) << "palette";
-        EXPECT_TRUE(near(image.pixelColor(103, 50), Colors::linearColorToSRgb(borders[i]), 2)) << "table border";
+        EXPECT_TRUE(HueloomTest::nearColour(image.pixelColor(50, 50), Colors::linearColorToSRgb(swatches[i]), 2))
+            << "palette";
+        EXPECT_TRUE(HueloomTest::nearColour(image.pixelColor(103, 50), Colors::linearColorToSRgb(borders[i]), 2))
+            << "table border";
     }
 }
 
