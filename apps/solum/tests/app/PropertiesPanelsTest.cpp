@@ -661,6 +661,43 @@ TEST_F(PropertiesPopovers, SelectionPicksThePopoverKindAndTheSameSelectionChange
     EXPECT_EQ(sheetPopover->property("itemState").value<QObject *>(), state(sheet.data()));
 }
 
+// While hidden, the popover is not filled for every click; opened, it
+// shows the last selection as if it had followed each one.
+TEST_F(PropertiesPopovers, AHiddenPopoverTakesTheSelectionWhenItOpens)
+{
+    auto *image = addImage("Picture", QRectF(100, 80, 200, 100));
+    auto *text = addText("Caption", 12);
+    ASSERT_TRUE(start(QStringLiteral("hidden")));
+    auto toggle = [&] {
+        QMetaObject::invokeMethod(viewer, "togglePropertiesPopup");
+        QTest::qWait(30);
+    };
+    select({image});
+    EXPECT_EQ(popoverKind(), QStringLiteral("ImageItemPopover"));
+    ASSERT_TRUE(popover());
+    EXPECT_FALSE(popover()->isVisible());
+    EXPECT_EQ(popover()->property("itemState").value<QObject *>(), nullptr)
+        << "the hidden popover was filled for the click";
+    select({text});
+    EXPECT_EQ(popoverKind(), QStringLiteral("TextItemPopover"));
+    toggle();
+    QQuickItem *textPopover = popover();
+    ASSERT_TRUE(textPopover);
+    EXPECT_TRUE(textPopover->isVisible());
+    EXPECT_EQ(textPopover->property("itemState").value<QObject *>(), state(text));
+    EXPECT_EQ(viewer->property("settingsText").toString(), QStringLiteral("visible"));
+
+    toggle();
+    EXPECT_FALSE(textPopover->isVisible());
+    select({});
+    EXPECT_EQ(popoverKind(), QStringLiteral("SheetItemPopover"));
+    EXPECT_EQ(textPopover->property("itemState").value<QObject *>(), nullptr) << "a hidden popover holds an old item";
+    toggle();
+    ASSERT_TRUE(popover());
+    EXPECT_TRUE(popover()->isVisible());
+    EXPECT_EQ(popover()->property("itemState").value<QObject *>(), state(sheet.data()));
+}
+
 // Every tab of an image's and a text's popover shows its labels, fields and
 // choices whole at the popover's own width.
 TEST_F(PropertiesPopovers, EveryTabShowsItsTextsWhole)

@@ -795,6 +795,45 @@ TEST_F(RenderFixture, AProxyDrawnAgainInItsOwnTextureShowsItsNewPixels)
     }
 }
 
+// A deselect takes the item editor's proxy away: its node is the item again,
+// drawn by the camera, while the proxy's picture reached past the item. The
+// frame keeps the rest of the picture and must show none of the proxy's
+// pixels where it lay, with or without multisampling.
+TEST_F(RenderFixture, AProxyTakenAwayLeavesNoneOfItsPixels)
+{
+    const struct
+    {
+        const char *name;
+        unsigned samples;
+    } rows[] = {{"one sample", 1}, {"multisampled", 4}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (int(row.samples) > maxSamples())
+            continue;
+        PannedScene scene;
+        for (RenderNode &node : scene.placed)
+            node.placed = true;
+        const RenderNode item = scene.placed[1];
+        // Wider than the item on every side, as an editor's frame is.
+        RenderNode proxied = quadNode(solidTexture(QStringLiteral("proxy"), 7, 7, 0xFFF0E020), 14, 6, 25, 25, 2);
+        proxied.blendMode = 0;
+        proxied.fromProxy = true;
+        proxied.placed = false;
+        scene.placed[1] = proxied;
+        NodeImage image(QSize(64, 48), Colors::sRGB, row.samples);
+        const QImage before = image.render(scene.nodes());
+        scene.placed[1] = item;
+        image.manager.setOnlyProxyChanged(true);
+        const QImage drawn = image.render(scene.nodes());
+        EXPECT_TRUE(image.manager.canvasRenderPass()->lastFrameRedrewProxyOnly());
+        EXPECT_TRUE(image.manager.textureToFboRenderPass()->lastFrameResolvedProxyOnly());
+        NodeImage fresh(QSize(64, 48), Colors::sRGB, row.samples);
+        const QImage expected = fresh.render(scene.nodes());
+        ASSERT_NE(pixelDifference(before, expected), "none");
+        EXPECT_EQ(pixelDifference(drawn, expected), "none") << "the proxy's pixels stay";
+    }
+}
+
 TEST_F(RenderFixture, InvalidNodesAreSkippedOnRequest)
 {
     RenderNode invalid = quadNode(OpenGL::Texture(), 0, 0, 10, 10, 0);

@@ -140,6 +140,39 @@ TEST_F(UndoFixture, ConsecutiveSelectionsMergeUntilAnotherStepComesBetween)
     EXPECT_EQ(undoStack().count(), 3);
 }
 
+// The viewer records a selection it already shows: recording it must not
+// hand it back (every selection listener would run twice per click), while
+// undo and redo, also of a recorded macro, still do.
+TEST_F(UndoFixture, ARecordedSelectionIsHandedBackOnlyByUndoAndRedo)
+{
+    const ObjectPointer<ImageItem> a = addImage(document.data(), sheet.data());
+    undoStack().clear();
+    QSignalSpy selected(stack.get(), &UndoStack::select);
+    const QVariantList none;
+    const QVariantList onlyA{QVariant::fromValue<QObject *>(a.data())};
+
+    stack->selectionChanged(none, onlyA);
+    EXPECT_EQ(selected.count(), 0) << "the record handed the selection back";
+    stack->undo();
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_TRUE(selected.takeLast().at(0).toList().isEmpty());
+    stack->redo();
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.takeLast().at(0).toList(), onlyA);
+
+    undoStack().clear();
+    stack->beginMacro(QStringLiteral("Item Deletion"));
+    stack->selectionChanged(onlyA, none);
+    stack->endMacro();
+    EXPECT_EQ(selected.count(), 0) << "the record in a macro handed the selection back";
+    stack->undo();
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.takeLast().at(0).toList(), onlyA);
+    stack->redo();
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_TRUE(selected.takeLast().at(0).toList().isEmpty());
+}
+
 TEST_F(UndoFixture, InteractiveChangesMergeIntoOneStepAndSeveralObjectsIntoACompoundChange)
 {
     const ObjectPointer<ImageItem> a = addImage(document.data(), sheet.data());

@@ -202,6 +202,12 @@ void SelectObjectCommand::undo()
 
 void SelectObjectCommand::redo()
 {
+    // The push records a selection its caller shows already; handing it
+    // back would run every selection listener a second time.
+    if (!m_pushed) {
+        m_pushed = true;
+        return;
+    }
     select(m_newSelection);
 }
 

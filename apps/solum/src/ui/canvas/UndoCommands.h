@@ -132,6 +132,7 @@ private:
     QVariantList m_newSelection;
     QPointer<QObject> m_undoStack;
     qint32 m_commandId;
+    bool m_pushed = false;
 };
 
 class MoveObjectCommand : public QUndoCommand

@@ -44,6 +44,8 @@ function PropertiesManager(viewer, overlay) {
     this.currentItems = [];
     this.currentItemsExtended = [];
     this.applying = false;
+    // The selection is newer than what the (hidden) popover was given.
+    this.stale = false;
     this.selectionLocked = false;
     this.workingVariation = null;
     this.popovers = {};
@@ -207,9 +209,12 @@ PropertiesManager.prototype.turnOff = function () {
     this.setup.pinned = popover.pinned;
     if (!popover.docked && popover.visible)
         this.storeGeometry(popover);
-    if (this.isPartPopover(this.currentKind))
+    // Unchanged values are left alone: each one written runs the
+    // popover's bindings.
+    if (this.isPartPopover(this.currentKind) && popover.part)
         popover.part = null;
-    popover.itemState = null;
+    if (popover.itemState)
+        popover.itemState = null;
     popover.visible = false;
     popover.pinned = false;
     this.currentPopover = null;
@@ -256,14 +261,22 @@ function sameSelection(a, b) {
     return true;
 }
 
-PropertiesManager.prototype.apply = function (items, itemsExtended) {
-    items = items || [];
-    itemsExtended = itemsExtended || [];
-    if (this.selectionLocked || sameSelection(itemsExtended, this.currentItemsExtended))
-        return;
-    this.currentItems = items.slice();
-    this.currentItemsExtended = itemsExtended.slice();
-    this.applying = true;
+// The kind of popover a selection gets, as choosing it would pick.
+PropertiesManager.prototype.kindFor = function (items) {
+    if (items.length === 0)
+        return this.viewer.currentSheet ? kSheet : "";
+    if (items.length === 1) {
+        var type = items[0].objectType;
+        return kinds.hasOwnProperty(type) ? kinds[type] : "";
+    }
+    return kMultiple;
+};
+
+// Hands the popover of the current selection its state (or states) and part.
+PropertiesManager.prototype.bind = function () {
+    var items = this.currentItems;
+    var itemsExtended = this.currentItemsExtended;
+    this.stale = false;
     this.turnOff();
     var helper = HueloomCanvas.CanvasHelper;
     var popover = null;
@@ -291,8 +304,31 @@ PropertiesManager.prototype.apply = function (items, itemsExtended) {
                       || (this.currentKind === "TableItemPopover" && tab === PropertiesTypes.SlxMetadata)))
             popover.currentAction = PropertiesTypes.Advanced;
     }
-    if (popover)
-        this.turnOn(popover);
+    return popover;
+};
+
+PropertiesManager.prototype.apply = function (items, itemsExtended) {
+    items = items || [];
+    itemsExtended = itemsExtended || [];
+    if (this.selectionLocked || sameSelection(itemsExtended, this.currentItemsExtended))
+        return;
+    this.currentItems = items.slice();
+    this.currentItemsExtended = itemsExtended.slice();
+    this.applying = true;
+    var shown = this.currentPopover;
+    if (shown ? shown.visible || shown.pinned : this.setup.pinned) {
+        var popover = this.bind();
+        if (popover)
+            this.turnOn(popover);
+    } else {
+        // A hidden popover is filled once it is asked for: filling it for
+        // every click costs more than the click's frame.
+        this.turnOff();
+        var kind = this.kindFor(items);
+        this.currentPopover = kind ? this.popoverFor(kind) : null;
+        this.currentKind = this.currentPopover ? kind : "";
+        this.stale = true;
+    }
     this.applying = false;
 };
 
@@ -302,6 +338,11 @@ PropertiesManager.prototype.onSelectionChanged = function (items, itemsExtended)
 };
 
 PropertiesManager.prototype.showPopup = function (action) {
+    if (this.stale) {
+        this.applying = true;
+        this.bind();
+        this.applying = false;
+    }
     if (!this.currentPopover && !this.chooseSheet())
         return;
     var popover = this.currentPopover;
