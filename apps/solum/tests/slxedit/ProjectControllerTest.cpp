@@ -1,5 +1,6 @@
 #include "SlxRenderFixture.h"
 
+#include "base/IProgressListener.h"
 #include "base/SettingsNames.h"
 #include "io/slx/XMLProjectWriter.h"
 #include "renderer/slx/ProjectRenderer.h"
@@ -121,6 +122,47 @@ TEST_F(ProjectControllerTest, OpeningSetsUpRendererVersionAndMode)
 
     controller->applyEditMode(Hueloom::Solum::UI::kLockedMode);
     EXPECT_TRUE(project->isLocked());
+}
+
+// Each progress step runs the event loop, where a canvas item showing the
+// project redraws for every change it was told of since the last step.
+TEST_F(ProjectControllerTest, OpeningChangesTheProjectBetweenOneProgressStepAndTheNext)
+{
+    struct Steps : Hueloom::IProgressListener
+    {
+        int changes = 0;
+        int changedSteps = 0;
+        int seen = 0;
+        bool isCancelled() override { return false; }
+        void setMaximum(int) override { }
+        void setModal(bool) override { }
+        void setCancellable(bool) override { }
+        void setProgress(int, int) override { advance(0); }
+        void advance(int) override
+        {
+            changedSteps += changes > seen ? 1 : 0;
+            seen = changes;
+        }
+    } steps;
+    LookSP first(new Look(project.data()));
+    first->setName(QStringLiteral("First"));
+    first->initFromProject();
+    project->setLooks({first});
+    project->setCreator(QStringLiteral("Elsewhere"));
+    // The looks are told apart from the project on the canvas: each counts.
+    QObject counting;
+    for (Hueloom::Object *object :
+         {static_cast<Hueloom::Object *>(project.data()), static_cast<Hueloom::Object *>(first.data()),
+          static_cast<Hueloom::Object *>(project->workingLook().data())})
+        QObject::connect(object, qOverload<Hueloom::Object *, const QString &>(&Hueloom::Object::objectChanged),
+                         &counting, [&steps] { ++steps.changes; });
+    controller = std::make_unique<ProjectController>();
+    ASSERT_TRUE(controller->openProject(project, nullptr, &steps));
+    steps.advance(0);
+    EXPECT_GT(steps.changes, 0);
+    EXPECT_EQ(steps.changedSteps, 1);
+    EXPECT_EQ(project->creator(), QStringLiteral("Hueloom"));
+    EXPECT_FALSE(first->thumbnail().isNull());
 }
 
 TEST_F(ProjectControllerTest, ChangedLooksAreRenderedAfterAQuietPauseOneATick)

@@ -145,21 +145,6 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
         m_project->setMaterialTree(m_materialModel->root());
     }
 
-    const QVector<LookSP> looks = m_project->looks();
-    for (int i = 0; i < looks.size(); ++i) {
-        const LookSP &look = looks[i];
-        if (look->thumbnail().isNull()) {
-            m_renderer->setFilter(look->filter());
-            m_renderer->renderLook(look);
-            const QImage image = m_renderer->outputImage();
-            // In memory only: the user's file changes when the user saves,
-            // and saving stores a thumbnail of its own.
-            look->setThumbnail(image);
-        }
-        if (!IProgressListener::CheckAndProgress(listener, 1))
-            return false;
-    }
-
     m_swatchModel = new AssetListModel<SwatchSP>(this, new SwatchModelDataProvider(m_project), this,
                                                  QStringLiteral("application/x.hueloom.swatches"));
     m_textureModel = new TextureModel(new TextureModelDataProvider(m_project), this);
@@ -198,6 +183,24 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
                                      .arg(kVersionMinor, 0, 10)
                                      .arg(kVersionRelease, 0, 10)
                                      .arg(kVersionBuildNumber, 0, 10));
+    // The looks' steps run the event loop: drawn after the last change to
+    // the project, they leave a canvas item showing it one redraw to do, not
+    // one each side of them.
+    const QVector<LookSP> looks = m_project->looks();
+    for (int i = 0; i < looks.size(); ++i) {
+        const LookSP &look = looks[i];
+        if (look->thumbnail().isNull()) {
+            m_renderer->setFilter(look->filter());
+            m_renderer->renderLook(look);
+            const QImage image = m_renderer->outputImage();
+            // In memory only: the user's file changes when the user saves,
+            // and saving stores a thumbnail of its own.
+            look->setThumbnail(image);
+        }
+        if (!IProgressListener::CheckAndProgress(listener, 1))
+            return false;
+    }
+
     m_project->setModified(false);
     m_undoStack->setClean();
 
