@@ -268,14 +268,31 @@ void CanvasRenderPass::recordPicture()
     m_pictureValid = !frameOverdrawn;
 }
 
-// Where each node of the last picture stands among the drawn nodes.
-QHash<const RenderNode *, int> CanvasRenderPass::indexOfDrawnNodes() const
+bool CanvasRenderPass::matchDrawnNodes(std::vector<int> &drawnIndexOf, std::vector<bool> &seen) const
 {
     QHash<const RenderNode *, int> index;
     index.reserve(int(m_drawnNodes.size()));
     for (size_t i = 0; i < m_drawnNodes.size(); ++i)
         index.insert(m_drawnNodes[i].node, int(i));
-    return index;
+    drawnIndexOf.assign(renderNodes.size(), -1);
+    seen.assign(m_drawnNodes.size(), false);
+    for (size_t i = 0; i < renderNodes.size(); ++i) {
+        const RenderNode *node = renderNodes[i];
+        if (node->visible && node->kind == RenderNode::NodeLoading)
+            return false;
+        drawnIndexOf[i] = index.value(node, -1);
+        if (drawnIndexOf[i] >= 0)
+            seen[size_t(drawnIndexOf[i])] = true;
+    }
+    return true;
+}
+
+bool CanvasRenderPass::masksAtDrawnDepth(float offSheetOpacity) const
+{
+    if (offSheetOpacity < 0.01f || offSheetOpacity > 0.99f)
+        return true;
+    const float z = (renderNodes.empty() ? 0.0f : renderNodes.back()->depth) + 2.0f;
+    return z == m_drawnMaskDepth;
 }
 
 // The whole-pixel move that turns the last picture into this frame's, when
@@ -310,18 +327,16 @@ bool CanvasRenderPass::findShift(QPoint &shift) const
     const QRectF kept = QRectF(0, 0, m_frameWidth, m_frameHeight)
                             .intersected(QRectF(shift.x(), shift.y(), m_frameWidth, m_frameHeight));
 
-    const QHash<const RenderNode *, int> drawnIndex = indexOfDrawnNodes();
-    std::vector<bool> seen(m_drawnNodes.size(), false);
-    // In drawing order, as start sorted them.
-    const std::vector<RenderNode *> &order = renderNodes;
+    std::vector<int> drawnIndexOf;
+    std::vector<bool> seen;
+    if (!matchDrawnNodes(drawnIndexOf, seen))
+        return false;
     int lastIndex = -1;
-    for (const RenderNode *node : order) {
-        if (node->visible && node->kind == RenderNode::NodeLoading)
-            return false;
-        const int index = drawnIndex.value(node, -1);
+    // In drawing order, as start sorted them.
+    for (size_t i = 0; i < renderNodes.size(); ++i) {
+        const RenderNode *node = renderNodes[i];
+        const int index = drawnIndexOf[i];
         const DrawnNode *drawn = index >= 0 ? &m_drawnNodes[size_t(index)] : nullptr;
-        if (drawn)
-            seen[size_t(index)] = true;
         const bool wasVisible = drawn && drawn->drawn.visible;
         if (node->visible && wasVisible) {
             const bool hasMipmap = !node->texture.isNull() && node->texture.hasMipmap();
@@ -348,13 +363,7 @@ bool CanvasRenderPass::findShift(QPoint &shift) const
             return false;
     }
     // The dimming masks lie over every sheet at one depth after the nodes.
-    const float opacity = now.offSheetOpacity;
-    if (opacity >= 0.01f && opacity <= 0.99f) {
-        const float z = (order.empty() ? 0.0f : order.back()->depth) + 2.0f;
-        if (z != m_drawnMaskDepth)
-            return false;
-    }
-    return true;
+    return masksAtDrawnDepth(now.offSheetOpacity);
 }
 
 // Where a frame in which only a proxy changed differs from the last picture:
@@ -369,16 +378,15 @@ bool CanvasRenderPass::findProxyArea(QRect &area) const
     if (!(now == m_drawnSettings) || now.camera != m_drawnSettings.camera)
         return false;
     const QMatrix4x4 toFrame = viewToFrame(now.projection, m_frameWidth, m_frameHeight);
-    const QHash<const RenderNode *, int> drawnIndex = indexOfDrawnNodes();
-    std::vector<bool> seen(m_drawnNodes.size(), false);
+    std::vector<int> drawnIndexOf;
+    std::vector<bool> seen;
+    if (!matchDrawnNodes(drawnIndexOf, seen))
+        return false;
     QRectF dirty;
-    for (const RenderNode *node : renderNodes) {
-        if (node->visible && node->kind == RenderNode::NodeLoading)
-            return false;
-        const int index = drawnIndex.value(node, -1);
+    for (size_t i = 0; i < renderNodes.size(); ++i) {
+        const RenderNode *node = renderNodes[i];
+        const int index = drawnIndexOf[i];
         const DrawnNode *drawn = index >= 0 ? &m_drawnNodes[size_t(index)] : nullptr;
-        if (drawn)
-            seen[size_t(index)] = true;
         if (!node->placed || (drawn && !drawn->drawn.placed) || node->fromProxy || (drawn && drawn->drawn.fromProxy)) {
             if (node->visible)
                 dirty |= nodeBounds(*node, toFrame);
@@ -399,12 +407,8 @@ bool CanvasRenderPass::findProxyArea(QRect &area) const
         if (!seen[i] && m_drawnNodes[i].drawn.visible)
             return false;
     }
-    const float opacity = now.offSheetOpacity;
-    if (opacity >= 0.01f && opacity <= 0.99f) {
-        const float z = (renderNodes.empty() ? 0.0f : renderNodes.back()->depth) + 2.0f;
-        if (z != m_drawnMaskDepth)
-            return false;
-    }
+    if (!masksAtDrawnDepth(now.offSheetOpacity))
+        return false;
     area = dirty.toAlignedRect().intersected(QRect(0, 0, m_frameWidth, m_frameHeight));
     return true;
 }

@@ -113,7 +113,12 @@ private:
     };
     DrawnSettings currentSettings() const;
     void recordPicture();
-    QHash<const RenderNode *, int> indexOfDrawnNodes() const;
+    // For each node in drawing order, where it stands among the last
+    // picture's drawn nodes (-1 for one it did not draw), and which drawn
+    // nodes are still there; false while a shown node is loading.
+    bool matchDrawnNodes(std::vector<int> &drawnIndexOf, std::vector<bool> &seen) const;
+    // Whether the dimming masks lie at the depth they were drawn at.
+    bool masksAtDrawnDepth(float offSheetOpacity) const;
     bool findShift(QPoint &shift) const;
     bool findProxyArea(QRect &area) const;
     void drawShifted(const QPoint &shift);
