@@ -12,6 +12,7 @@
 #include "ui/slx/SortFilterProxyModelWithRejectingID.h"
 #include "ui/slx/ViewerButtonGroup.h"
 #include "ui/slx/ViewerPanel.h"
+#include "ui/slx/materials/MaterialPicker.h"
 #include "ui/widgets/ButtonItem.h"
 #include "ui/widgets/FilteredTree.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMap>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -70,8 +72,9 @@ protected:
             looks.append(made);
         }
         project->setLooks(looks);
-        for (const char *id : {"oberline.project.close", "oberline.project.save", "oberline.project.saveAs",
-                               "oberline.file.revert", "oberline.application.fullscreen"})
+        for (const char *id :
+             {"oberline.project.close", "oberline.project.save", "oberline.project.saveAs", "oberline.file.revert",
+              "oberline.application.fullscreen", "oberline.edit.delete", "oberline.edit.duplicate"})
             application.createAction(QLatin1String(id), QLatin1String(id), nullptr);
         open();
         stateOf(light)->setEffectiveColor(QVector4D(1, 1, 1, 1));
@@ -154,6 +157,9 @@ TEST_F(ProjectWindowTest, TheWindowShowsViewerPanelsButtonsAndItsActions)
     EXPECT_FALSE(action("oberline.viewer.zoomIn")->isEnabled()) << "zoom is never bound";
     EXPECT_FALSE(action("oberline.application.showAlpha")->isEnabled());
 
+    // The hidden panels are built together when first asked for.
+    EXPECT_TRUE(window->viewer()->overlayWidgets().isEmpty());
+    ASSERT_NE(window->viewerPanel(0), nullptr);
     ASSERT_EQ(window->viewer()->overlayWidgets().size(), 3);
     const char *names[] = {"lookPanel", "lightPanel", "filterPanel"};
     for (int i = 0; i < 3; ++i) {
@@ -252,6 +258,82 @@ TEST_F(ProjectWindowTest, TheEditorPanelsFloatOverTheViewerAndFollowTheirToggles
     action("oberline.application.showEffects")->setChecked(true);
     QCoreApplication::processEvents();
     window->grab().save(QStringLiteral("slxui-project-window-filters.png"));
+}
+
+TEST_F(ProjectWindowTest, APanelBuiltAtItsFirstShowingIsPlacedAndBoundAsAtTheOpening)
+{
+    // The commands on a panel's selection start disabled, nothing selected.
+    const char *selectionCommands[] = {
+        "oberline.application.removeLook",       "oberline.edit.delete",          "oberline.application.duplicateLook",
+        "oberline.application.loadSelectedLook", "oberline.edit.duplicate",       "oberline.application.updateLook",
+        "oberline.application.muteLight",        "oberline.application.soloLight"};
+    for (const char *id : selectionCommands) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(action(id), nullptr);
+        EXPECT_FALSE(action(id)->isEnabled());
+    }
+    window->setTargetActive(true);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QMap<QString, bool> active;
+    for (const char *id : selectionCommands)
+        active[QLatin1String(id)] = action(id)->isEnabled();
+    const bool lockable = action("oberline.application.lockLight")->isEnabled();
+
+    action("oberline.application.showLights")->setChecked(true);
+    ViewerPanel *lights = window->viewerPanel(1);
+    ASSERT_TRUE(lights->isPanelVisible());
+    auto *viewer = window->viewer();
+    EXPECT_EQ(lights->geometry(), QRect(viewer->width() - lights->width(), 0, lights->width(), viewer->height()));
+    // The buttons stay over the panels, the material picker under them.
+    const QObjectList stacking = viewer->children();
+    EXPECT_GT(stacking.indexOf(window->buttonGroup()), stacking.indexOf(lights));
+    EXPECT_LT(stacking.indexOf(window->materialPicker()), stacking.indexOf(window->viewerPanel(0)));
+    // The hidden ones are parked off the viewer.
+    EXPECT_FALSE(viewer->rect().intersects(window->viewerPanel(0)->geometry()));
+    EXPECT_FALSE(viewer->rect().intersects(window->viewerPanel(2)->geometry()));
+    for (const char *id : selectionCommands) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(action(id)->isEnabled(), active.value(QLatin1String(id)));
+    }
+    EXPECT_EQ(action("oberline.application.lockLight")->isEnabled(), lockable);
+}
+
+TEST_F(ProjectWindowTest, TheOpeningGivesTheWorkingLookAFilterTheFiltersPanelLists)
+{
+    FilterSP warm(new Filter());
+    warm->setName(QStringLiteral("Warm"));
+    FilterSP cold(new Filter());
+    cold->setName(QStringLiteral("Cold"));
+    project->setFilters({warm, cold});
+    const struct
+    {
+        const char *name;
+        FilterSP before;
+        FilterSP after;
+    } cases[] = {{"none", FilterSP(), warm}, {"listed", cold, cold}, {"not listed", FilterSP(new Filter()), warm}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        project->workingLook()->setFilter(c.before);
+        auto *controller = new ProjectController();
+        ASSERT_TRUE(controller->openProject(project, nullptr, nullptr));
+        ProjectWindow other(&application);
+        ASSERT_TRUE(other.initialise(controller, nullptr));
+        EXPECT_EQ(project->workingLook()->filter(), c.after);
+        EXPECT_EQ(other.filterPanel()->currentFilter(), c.after);
+    }
+}
+
+TEST_F(ProjectWindowTest, ACommandBeforeAnyPanelIsBuiltActsOnce)
+{
+    window->setTargetActive(true);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int before = project->looks().size();
+    action("oberline.application.addLook")->trigger();
+    EXPECT_EQ(project->looks().size(), before + 1);
+    action("oberline.application.addLook")->trigger();
+    EXPECT_EQ(project->looks().size(), before + 2);
 }
 
 TEST_F(ProjectWindowTest, SelectedLookExportsTakeTheLookPanelsSelection)

@@ -28,9 +28,11 @@ public:
     // The last image drawn for the controller's project.
     QImage shownImage() const { return m_image; }
 
-    // The panel becomes a child; it is placed at the next resize.
+    // The panel becomes a child; it is placed at the next resize or layout.
     void addOverlayWidget(ViewerPanel *panel);
     const QList<ViewerPanel *> &overlayWidgets() const { return m_overlays; }
+    // Places the panels against the viewer's current size, hidden ones parked.
+    void layoutPanels();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -40,7 +42,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void layoutPanels();
     void renderProject();
 
     QList<ViewerPanel *> m_overlays;

@@ -1,5 +1,6 @@
 #include "ProjectWindow.h"
 
+#include "AssetListModel.h"
 #include "FilterPanel.h"
 #include "LightPanel.h"
 #include "LookPanel.h"
@@ -26,6 +27,7 @@
 #include "ui/models/obrecentfiles.h"
 #include "ui/widgets/ButtonItem.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -113,6 +115,28 @@ const ActionSpec kActions[] = {
      SLOT(showRepositoryBrowser())},
 };
 
+// The panels' commands that act on their selection.
+const char *const kNeedsSelection[] = {
+    "oberline.application.removeLook",       "oberline.edit.delete",           "oberline.application.duplicateLook",
+    "oberline.application.loadSelectedLook", "oberline.edit.duplicate",        "oberline.application.updateLook",
+    "oberline.application.muteLight",        "oberline.application.soloLight",
+};
+
+bool listsFilter(QAbstractItemModel *model, const FilterSP &filter)
+{
+    if (!model || !filter)
+        return false;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data(Qt::UserRole).value<FilterSP>() == filter)
+            return true;
+    return false;
+}
+
+FilterSP firstFilter(QAbstractItemModel *model)
+{
+    return model && model->rowCount() > 0 ? model->index(0, 0).data(Qt::UserRole).value<FilterSP>() : FilterSP();
+}
+
 const QStringList kSaveFilters{QStringLiteral("Solumtint files (*.slx)"), QStringLiteral("All files (*.*)")};
 
 QString baseName(const ProjectSP &project)
@@ -198,23 +222,18 @@ bool ProjectWindow::initialise(ProjectController *controller, Hueloom::IProgress
     setFocusProxy(m_viewer);
     createActions();
 
-    m_lookPanel = new LookPanel(controller, &m_actionManager);
-    m_lightPanel = new LightPanel(controller, &m_actionManager);
-    m_filterPanel = new FilterPanel(controller, &m_actionManager);
-    QWidget *clients[3] = {m_lookPanel, m_lightPanel, m_filterPanel};
+    // The panels open hidden and are built when first needed; until then
+    // their commands' actions stand as the panels would leave them, with
+    // nothing selected.
+    m_lookPanel = nullptr;
+    m_lightPanel = nullptr;
+    m_filterPanel = nullptr;
     QAction *toggles[3] = {m_showLooksAction, m_showLightsAction, m_showEffectsAction};
-    for (int i = 0; i < 3; ++i) {
-        auto *panel = new ViewerPanel(clients[i], ViewerPanel::Right);
-        m_viewer->addOverlayWidget(panel);
-        // A shown panel widens to fit its rows after the buttons were placed
-        // beside it: they step aside with it.
-        connect(panel, &ViewerPanel::geometryChanged, this, [this, panel] {
-            if (panel->isPanelVisible() && m_buttonGroup
-                && m_buttonGroup->x() + m_buttonGroup->width() > width() - panel->width())
-                layoutButtons();
-        });
-        m_panels[i] = {toggles[i], panel, false};
-    }
+    for (int i = 0; i < 3; ++i)
+        m_panels[i] = {toggles[i], nullptr, false};
+    for (const char *id : kNeedsSelection)
+        if (QAction *action = findAction(id))
+            action->setEnabled(false);
 
     m_buttonGroup = new ViewerButtonGroup(m_viewer);
     auto addButton = [this](QAction *action, const char *icon, const char *tip) -> ButtonItem * {
@@ -250,20 +269,88 @@ bool ProjectWindow::initialise(ProjectController *controller, Hueloom::IProgress
     layout->addWidget(m_viewer);
     controller->applyEditMode(kEditMode);
 
-    connect(m_filterPanel, &FilterPanel::selectionChanged, this, &ProjectWindow::filterSelectionChanged);
     connect(controller, &ProjectController::lookChanged, this, &ProjectWindow::lookChanged);
+    // The look edits a filter the filters panel lists: one it does not list
+    // (or none) gives way to the list's first, which the panel selects.
+    if (const LookSP look = project->workingLook())
+        if (!listsFilter(controller->filterModel(), look->filter()))
+            look->setFilter(firstFilter(controller->filterModel()));
+    restoreGeometry();
+    connect(&m_hideTimer, &QTimer::timeout, this, &ProjectWindow::hideGui, Qt::UniqueConnection);
+    return true;
+}
+
+void ProjectWindow::buildPanels()
+{
+    if (m_lookPanel || !m_controller || !m_viewer)
+        return;
+    // Building a panel sets its commands' actions for its empty selection;
+    // the window's own state of them since the opening stands.
+    QVector<QPair<QAction *, bool>> states;
+    for (const char *id : kNeedsSelection)
+        if (QAction *action = findAction(id))
+            states.append({action, action->isEnabled()});
+    if (QAction *lock = m_lockLightAction)
+        states.append({lock, lock->isEnabled()});
+
+    ProjectController *controller = m_controller;
+    m_lookPanel = new LookPanel(controller, &m_actionManager);
+    m_lightPanel = new LightPanel(controller, &m_actionManager);
+    m_filterPanel = new FilterPanel(controller, &m_actionManager);
+    m_lookPanel->editModeChanged(controller->editMode());
+    QWidget *clients[3] = {m_lookPanel, m_lightPanel, m_filterPanel};
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new ViewerPanel(clients[i], ViewerPanel::Right);
+        m_viewer->addOverlayWidget(panel);
+        // A shown panel widens to fit its rows after the buttons were placed
+        // beside it: they step aside with it.
+        connect(panel, &ViewerPanel::geometryChanged, this, [this, panel] {
+            if (panel->isPanelVisible() && m_buttonGroup
+                && m_buttonGroup->x() + m_buttonGroup->width() > width() - panel->width())
+                layoutButtons();
+        });
+        m_panels[i].panel = panel;
+    }
+    m_viewer->layoutPanels();
+    // The buttons stay over the panels, as when the panels came first.
+    if (m_buttonGroup)
+        m_buttonGroup->raise();
+
     m_lookPanel->setParentTarget(this);
     m_lightPanel->setParentTarget(this);
     m_filterPanel->setParentTarget(this);
     // The panel edits the look's own filter: the look keeps the backdrop
     // the canvas and the renders show for it.
-    if (const LookSP look = project->workingLook())
+    if (const LookSP look = m_controller->project()->workingLook())
         m_filterPanel->setCurrentFilter(look->filter());
-    filterSelectionChanged();
-    restoreGeometry();
+    connect(m_filterPanel, &FilterPanel::selectionChanged, this, &ProjectWindow::filterSelectionChanged);
     connect(m_lookPanel, &LookPanel::selectionChanged, controller, &ProjectController::onLooksSelectionChanged);
-    connect(&m_hideTimer, &QTimer::timeout, this, &ProjectWindow::hideGui, Qt::UniqueConnection);
-    return true;
+    for (const auto &state : qAsConst(states))
+        state.first->setEnabled(state.second);
+}
+
+ViewerPanel *ProjectWindow::viewerPanel(int index) const
+{
+    const_cast<ProjectWindow *>(this)->buildPanels();
+    return m_panels[index].panel;
+}
+
+LookPanel *ProjectWindow::lookPanel() const
+{
+    const_cast<ProjectWindow *>(this)->buildPanels();
+    return m_lookPanel;
+}
+
+LightPanel *ProjectWindow::lightPanel() const
+{
+    const_cast<ProjectWindow *>(this)->buildPanels();
+    return m_lightPanel;
+}
+
+FilterPanel *ProjectWindow::filterPanel() const
+{
+    const_cast<ProjectWindow *>(this)->buildPanels();
+    return m_filterPanel;
 }
 
 void ProjectWindow::createActions()
@@ -388,6 +475,9 @@ void ProjectWindow::projectChanged(bool clean)
 
 void ProjectWindow::lookChanged(LookSP)
 {
+    // Panels not built yet take the look as they are built.
+    if (!m_lookPanel)
+        return;
     m_lightPanel->lightSelectionChanged();
     // An applied look brings its own filter: the panel follows it.
     if (const LookSP look = m_controller->project()->workingLook())
@@ -396,78 +486,80 @@ void ProjectWindow::lookChanged(LookSP)
 
 void ProjectWindow::filterSelectionChanged()
 {
+    if (!m_filterPanel)
+        return;
     if (const LookSP look = m_controller->project()->workingLook())
         look->setFilter(m_filterPanel->currentFilter());
 }
 
 void ProjectWindow::selectAllLooks()
 {
-    m_lookPanel->selectAll();
+    lookPanel()->selectAll();
 }
 
 void ProjectWindow::selectAllLights()
 {
-    m_lightPanel->selectAll();
+    lightPanel()->selectAll();
 }
 
 void ProjectWindow::prevLight()
 {
-    m_lightPanel->selectPreviousLight();
+    lightPanel()->selectPreviousLight();
 }
 
 void ProjectWindow::nextLight()
 {
-    m_lightPanel->selectNextLight();
+    lightPanel()->selectNextLight();
 }
 
 void ProjectWindow::muteLight()
 {
-    m_lightPanel->muteSelectedLights();
+    lightPanel()->muteSelectedLights();
 }
 
 void ProjectWindow::soloLight()
 {
-    m_lightPanel->soloSelectedLights();
+    lightPanel()->soloSelectedLights();
 }
 
 void ProjectWindow::lockLight()
 {
-    m_lightPanel->lockSelectedLights();
+    lightPanel()->lockSelectedLights();
 }
 
 void ProjectWindow::prevLook()
 {
-    m_lookPanel->applyPreviousLook();
+    lookPanel()->applyPreviousLook();
 }
 
 void ProjectWindow::nextLook()
 {
-    m_lookPanel->applyNextLook();
+    lookPanel()->applyNextLook();
 }
 
 void ProjectWindow::duplicateLook()
 {
-    m_lookPanel->duplicateLook();
+    lookPanel()->duplicateLook();
 }
 
 void ProjectWindow::updateLook()
 {
-    m_lookPanel->copyLook();
+    lookPanel()->copyLook();
 }
 
 void ProjectWindow::addLook()
 {
-    m_lookPanel->addLook();
+    lookPanel()->addLook();
 }
 
 void ProjectWindow::applyLook()
 {
-    m_lookPanel->applyLook(QModelIndex());
+    lookPanel()->applyLook(QModelIndex());
 }
 
 void ProjectWindow::removeLook()
 {
-    m_lookPanel->removeLook();
+    lookPanel()->removeLook();
 }
 
 void ProjectWindow::selectNone()
@@ -568,14 +660,20 @@ void ProjectWindow::layoutButtons()
 
 void ProjectWindow::showPanel(int index, bool show)
 {
-    if (index < 0 || index > 2 || !m_panels[index].panel)
+    if (index < 0 || index > 2 || !m_viewer)
         return;
+    if (show)
+        buildPanels();
     ViewerPanel *panel = m_panels[index].panel;
+    // A panel not built yet is hidden already.
+    if (!panel && (show || m_lookPanel))
+        return;
     if (show)
         for (int i = 0; i < 3; ++i)
             if (i != index && m_panels[i].panel && m_panels[i].panel->side() == panel->side())
                 m_panels[i].panel->setPanelVisible(false);
-    panel->setPanelVisible(show);
+    if (panel)
+        panel->setPanelVisible(show);
     m_allPanelsHidden = true;
     for (const PanelSlot &slot : m_panels) {
         const bool shown = slot.panel && slot.panel->isPanelVisible();
@@ -851,7 +949,7 @@ void ProjectWindow::exportLooks(const char *title, const QString &defaultName, c
 
 QVector<LookSP> ProjectWindow::selectedNonOriginalLooks() const
 {
-    QVector<LookSP> looks = m_lookPanel->selectedLooks();
+    QVector<LookSP> looks = lookPanel()->selectedLooks();
     const LookSP original = Look::getOriginalLook(m_controller->project()->looks());
     const int at = looks.indexOf(original);
     if (at >= 0)
@@ -1067,6 +1165,7 @@ void ProjectWindow::saveGeometry()
     QSettings settings;
     settings.setValue(QStringLiteral("startupScreen"), QGuiApplication::screens().indexOf(screen()));
     settings.setValue(QStringLiteral("windowSize"), frameGeometry().size());
+    buildPanels();
     for (QWidget *panel : {static_cast<QWidget *>(m_lookPanel), static_cast<QWidget *>(m_lightPanel),
                            static_cast<QWidget *>(m_filterPanel)})
         if (panel)

@@ -48,11 +48,12 @@ public:
     Hueloom::UI::ActionManager *actionManager() { return &m_actionManager; }
     ProjectViewer *viewer() const { return m_viewer; }
     ViewerButtonGroup *buttonGroup() const { return m_buttonGroup; }
-    ViewerPanel *viewerPanel(int index) const { return m_panels[index].panel; }
+    ViewerPanel *viewerPanel(int index) const;
     QAction *panelToggle(int index) const { return m_panels[index].toggle; }
-    LookPanel *lookPanel() const { return m_lookPanel; }
-    LightPanel *lightPanel() const { return m_lightPanel; }
-    FilterPanel *filterPanel() const { return m_filterPanel; }
+    // The panels are built the first time anything needs them.
+    LookPanel *lookPanel() const;
+    LightPanel *lightPanel() const;
+    FilterPanel *filterPanel() const;
     MaterialPicker *materialPicker() const { return m_materialPicker; }
     RenderDialog *renderDialog(bool single) const { return single ? m_renderDialog : m_batchRenderDialog; }
     QString lastExportLocation() const { return m_lastExportLocation; }
@@ -138,6 +139,7 @@ private:
     };
 
     void createActions();
+    void buildPanels();
     void restoreGeometry();
     void saveProjectAs(bool switchToSavedFile);
     QString getExportFileName(const char *title, const QString &defaultName, const QStringList &filters);
