@@ -240,9 +240,7 @@ TEST_F(SlxTwoLooksRun, TheLookChosenInTheLooksPanelIsSavedAndShownOnTheCanvas)
     // Create Look from the project window's own shortcut, then leave with Save.
     input.key("equal", {QStringLiteral("Control_L")});
     screenSettles(grabScreen().rect());
-    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
-                                  << saveScreenshot(grabScreen(), QStringLiteral("AppSlxLooksNotAsked")).toStdString();
-    leaveWithSave(QStringLiteral("AppSlxLooksLeft"), screen, path);
+    leaveAskedWithSave(QStringLiteral("AppSlxLooksLeft"), screen, path);
     if (HasFatalFailure())
         return;
     waitFor(
@@ -417,8 +415,7 @@ TEST_F(SlxOneLookRun, AColourPickedOnTheMaterialPickerIsSavedIntoTheProject)
     ASSERT_TRUE(recoloured) << path.toStdString();
 
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString();
-    leaveWithSave(QStringLiteral("AppSlxMaterialLeft"), screen, path);
+    leaveAskedWithSave(QStringLiteral("AppSlxMaterialLeft"), screen, path);
     if (HasFatalFailure())
         return;
     waitFor(

@@ -269,8 +269,7 @@ TEST_F(SlxSamplePanelsRun, AnAppliedLookShowsOnItsOwnBackdrop)
     // Saved with Meadow, the canvas item shows Meadow; the edit mode entered
     // on it again keeps Meadow's backdrop rather than the first filter's.
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString();
-    leaveWithSave(QStringLiteral("AppSlxBackdropLeft"), screen, path);
+    leaveAskedWithSave(QStringLiteral("AppSlxBackdropLeft"), screen, path);
     if (HasFatalFailure())
         return;
     const bool shownOnCanvas = waitFor([&] { return !matching(grabScreen(), middle, meadowGreen).isEmpty(); }, 30000);

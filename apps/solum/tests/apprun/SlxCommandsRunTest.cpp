@@ -25,14 +25,6 @@ class SlxLookCommandsRun : public SlxRunFixture
 protected:
     void SetUp() override { writeTheProject({QStringLiteral("--two-looks")}); }
 
-    // The top left quarter of the screen's middle: the part, clear of the
-    // panels and of the material picker's blue swatch below the part.
-    QRect viewer() const { return QRect(middle.left(), middle.top(), middle.width() / 2, middle.height() / 2); }
-
-    bool showsBlue()
-    {
-        return waitFor([&] { return bluePart(grabScreen(), viewer()).width() > 100; }, 30000);
-    }
     bool showsRed()
     {
         return waitFor(
@@ -96,11 +88,9 @@ TEST_P(SlxLookEditsRun, TheCommandChangesTheSavedLooks)
     for (const Press &p : c.keys)
         press(p);
     saveScreenshot(grabScreen(), shot + QStringLiteral("Done"));
-    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
-                                  << saveScreenshot(grabScreen(), shot + QStringLiteral("NotAsked")).toStdString();
     QImage screen;
     QString path;
-    leaveWithSave(shot + QStringLiteral("Left"), screen, path);
+    leaveAskedWithSave(shot + QStringLiteral("Left"), screen, path);
     if (HasFatalFailure())
         return;
     const QStringList looks = savedLooks(project);
@@ -181,10 +171,9 @@ TEST_F(SlxChosenLookRun, ShiftEqualsUpdatesTheChosenLookFromTheViewer)
         << saveScreenshot(grabScreen(), QStringLiteral("AppSlxUpdateThumbnail")).toStdString();
     press({"slash", {}});
     EXPECT_TRUE(showsRed()) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxUpdateLoaded")).toStdString();
-    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString();
     QImage screen;
     QString path;
-    leaveWithSave(QStringLiteral("AppSlxUpdateLeft"), screen, path);
+    leaveAskedWithSave(QStringLiteral("AppSlxUpdateLeft"), screen, path);
     if (HasFatalFailure())
         return;
     EXPECT_EQ(savedLooks(project), (QStringList{QStringLiteral("Original"), QStringLiteral("Blue")}));
@@ -343,11 +332,9 @@ TEST_F(SlxImportRun, CtrlIImportsTheChosenPicture)
     input.key("Return");
     ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(success); }, 10000));
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
-                                  << saveScreenshot(grabScreen(), QStringLiteral("AppSlxImportNotAsked")).toStdString();
     QImage screen;
     QString path;
-    leaveWithSave(QStringLiteral("AppSlxImportLeft"), screen, path);
+    leaveAskedWithSave(QStringLiteral("AppSlxImportLeft"), screen, path);
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(storedXml(project).contains("Stripes")) << "the texture in the saved project";

@@ -319,6 +319,24 @@ protected:
         path = saveScreenshot(screen, shot);
         ASSERT_TRUE(gone) << path.toStdString();
     }
+    // Leaving asks about the changes made and is answered with Save, as
+    // leaveWithSave does.
+    void leaveAskedWithSave(const QString &shot, QImage &screen, QString &path)
+    {
+        ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
+                                      << saveScreenshot(grabScreen(), shot + QStringLiteral("NotAsked")).toStdString();
+        leaveWithSave(shot, screen, path);
+    }
+
+    // The top left quarter of the screen's middle in the edit mode: the
+    // part, clear of the panels and of the material picker's blue swatch
+    // below the part.
+    QRect viewer() const { return QRect(middle.left(), middle.top(), middle.width() / 2, middle.height() / 2); }
+    // Waits until the viewer shows the part in the "Blue" look's material.
+    bool showsBlue() const
+    {
+        return waitFor([&] { return bluePart(grabScreen(), viewer()).width() > 100; }, 30000);
+    }
 
     // The canvas made around the project was never saved: quitting asks,
     // and No lets the program end cleanly.

@@ -284,10 +284,9 @@ TEST_F(SlxFileCommandsRun, PurgeUnusedTexturesRemovesTheUnusedPicture)
         << saveScreenshot(grabScreen(), QStringLiteral("AppSlxPurgeNoneNotClosed")).toStdString();
 
     focus();
-    ASSERT_TRUE(askedOnLeaving()) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxPurgeNotAsked")).toStdString();
     QImage canvas;
     QString left;
-    leaveWithSave(QStringLiteral("AppSlxPurgeLeft"), canvas, left);
+    leaveAskedWithSave(QStringLiteral("AppSlxPurgeLeft"), canvas, left);
     if (HasFatalFailure())
         return;
     EXPECT_FALSE(storedXml(project).contains("Stripes")) << "the purged texture left in the saved project";
@@ -308,8 +307,6 @@ protected:
         const QString failure = writeProject(looksFile, {QStringLiteral("--showdeck-looks")});
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     }
-
-    QRect viewer() const { return QRect(middle.left(), middle.top(), middle.width() / 2, middle.height() / 2); }
 
     QString looksFile;
 };
@@ -352,15 +349,14 @@ TEST_F(SlxShowdeckImportRun, CtrlShiftIImportsTheFilesNewLooks)
     ASSERT_NO_FATAL_FAILURE(chooseBlue(panel(), QStringLiteral("AppSlxShowdeckImport")));
     focus();
     input.key("slash");
-    EXPECT_TRUE(waitFor([&] { return bluePart(grabScreen(), viewer()).width() > 100; }, 30000))
+    EXPECT_TRUE(showsBlue())
         << saveScreenshot(grabScreen(), QStringLiteral("AppSlxShowdeckImportLoaded")).toStdString();
     saveScreenshot(grabScreen(), QStringLiteral("AppSlxShowdeckImportShown"));
 
     focus();
-    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString();
     QImage canvas;
     QString left;
-    leaveWithSave(QStringLiteral("AppSlxShowdeckImportLeft"), canvas, left);
+    leaveAskedWithSave(QStringLiteral("AppSlxShowdeckImportLeft"), canvas, left);
     if (HasFatalFailure())
         return;
     // The imported group's look is listed first in the file.

@@ -664,9 +664,9 @@ void ProjectWindow::showPanel(int index, bool show)
         return;
     if (show)
         buildPanels();
-    ViewerPanel *panel = m_panels[index].panel;
     // A panel not built yet is hidden already.
-    if (!panel && (show || m_lookPanel))
+    ViewerPanel *panel = m_panels[index].panel;
+    if (show && !panel)
         return;
     if (show)
         for (int i = 0; i < 3; ++i)
