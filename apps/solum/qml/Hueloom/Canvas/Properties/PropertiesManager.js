@@ -279,20 +279,19 @@ PropertiesManager.prototype.bind = function () {
     this.stale = false;
     this.turnOff();
     var helper = HueloomCanvas.CanvasHelper;
+    var kind = this.kindFor(items);
     var popover = null;
     if (items.length === 0) {
         popover = this.chooseSheet();
-    } else if (items.length === 1) {
-        var type = items[0].objectType;
-        if (kinds.hasOwnProperty(type))
-            popover = this.choose(kinds[type], helper.getWorkingStatePtrForItem(items[0]));
-        else
-            console.log("Popover for item type: " + type + " doesn't exist.");
-    } else {
+    } else if (items.length > 1) {
         var states = [];
         for (var i = 0; i < items.length; ++i)
             states.push(helper.getWorkingStatePtrForItem(items[i]));
-        popover = this.choose(kMultiple, states);
+        popover = this.choose(kind, states);
+    } else if (kind) {
+        popover = this.choose(kind, helper.getWorkingStatePtrForItem(items[0]));
+    } else {
+        console.log("Popover for item type: " + items[0].objectType + " doesn't exist.");
     }
     if (popover && this.isPartPopover(this.currentKind)) {
         var part = null;
