@@ -55,6 +55,35 @@ TEST_F(ResourceLinkTest, BindsToAbsoluteRepositoryAndRelativeTargets)
     EXPECT_EQ(repo->findResourceByStringId("links/toImages/a.png"), a);
 }
 
+// A link's rebinding, and the target's notices it passes on as its own,
+// reach every ancestor up to the manager: once through the target's own
+// folder and once more through the link's.
+TEST_F(ResourceLinkTest, ALinksNoticesReachEveryAncestorUpToTheManager)
+{
+    using Changed2 = void (Object::*)(Object *, const QString &);
+    QSignalSpy managerRebound(&Manager::Instance(), &Manager::referenceTargetChanged);
+    QSignalSpy folderRebound(links.data(), &Resource::referenceTargetChanged);
+    QSignalSpy repositoryRebound(repo.data(), &Resource::referenceTargetChanged);
+    const ResourceSP link = makeLink(links, "l", "/R/img/a.png");
+    ASSERT_EQ(link->referenceDirectTarget(), a);
+    for (QSignalSpy *spy : {&managerRebound, &folderRebound, &repositoryRebound}) {
+        ASSERT_FALSE(spy->isEmpty());
+        EXPECT_EQ(spy->constLast().at(0).value<Resource *>(), link.data());
+    }
+
+    QSignalSpy repositoryChanged(repo.data(), static_cast<Changed2>(&Object::objectChanged));
+    QSignalSpy managerChanged(&Manager::Instance(), static_cast<Changed2>(&Object::objectChanged));
+    a->setName(QStringLiteral("renamed"));
+    for (QSignalSpy *spy : {&repositoryChanged, &managerChanged}) {
+        int named = 0;
+        for (const QList<QVariant> &notice : qAsConst(*spy)) {
+            if (notice.at(0).value<Object *>() == a.data() && notice.at(1).toString() == QLatin1String("name"))
+                ++named;
+        }
+        EXPECT_EQ(named, 2);
+    }
+}
+
 TEST_F(ResourceLinkTest, ReportsEmptyCyclicAndVanishedTargetsExactly)
 {
     const ResourceSP link = makeLink(links, "l", "/R/img/a.png");

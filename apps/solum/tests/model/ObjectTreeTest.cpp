@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
@@ -565,6 +566,236 @@ TEST_F(ObjectTreeTest, DyingParentDetachesChildrenHeldElsewhereAndTakesTheRest)
     EXPECT_TRUE(a->parentObject().isNull());
     EXPECT_EQ(a->numReferences(), 1u);
     EXPECT_EQ(childMoved, 1);
+}
+
+// The bubbled signals of a child, and the parent's signal each reaches.
+enum class Bubbled
+{
+    Changed,
+    Thumbnail,
+    AboutToBeMoved,
+    ChildAboutToBeMoved,
+    Moved,
+    ChildMoved
+};
+
+void listen(Object *sender, Bubbled kind, QStringList &log, const QString &tag)
+{
+    const auto note = [&log, tag] { log << tag; };
+    using Move = void (Object::*)(Object *, Object *, int, Object *, int);
+    const auto onMove = [&](Move signal) {
+        QObject::connect(sender, signal, sender, [note](Object *, Object *, int, Object *, int) { note(); });
+    };
+    switch (kind) {
+    case Bubbled::Changed:
+        QObject::connect(sender, qOverload<Object *, const QString &>(&Object::objectChanged), sender,
+                         [note](Object *, const QString &) { note(); });
+        break;
+    case Bubbled::Thumbnail:
+        QObject::connect(sender, &Object::thumbnailChanged, sender, [note](Object *) { note(); });
+        break;
+    case Bubbled::AboutToBeMoved:
+        onMove(&Object::objectAboutToBeMoved);
+        break;
+    case Bubbled::ChildAboutToBeMoved:
+        onMove(&Object::objectChildAboutToBeMoved);
+        break;
+    case Bubbled::Moved:
+        onMove(&Object::objectMoved);
+        break;
+    case Bubbled::ChildMoved:
+        onMove(&Object::objectChildMoved);
+        break;
+    }
+}
+
+Bubbled reachedAtParent(Bubbled kind)
+{
+    switch (kind) {
+    case Bubbled::AboutToBeMoved:
+        return Bubbled::ChildAboutToBeMoved;
+    case Bubbled::Moved:
+        return Bubbled::ChildMoved;
+    default:
+        return kind;
+    }
+}
+
+// Makes the child emit `kind` once; it stands in a parent of two.
+void emitOnce(Object &child, Bubbled kind, ObjectSP &grandchild)
+{
+    switch (kind) {
+    case Bubbled::Changed:
+        child.setName(child.name() + QStringLiteral("+"));
+        break;
+    case Bubbled::Thumbnail:
+        child.setThumbnail(QIcon());
+        break;
+    case Bubbled::AboutToBeMoved:
+    case Bubbled::Moved: {
+        const ObjectSP parent = child.parentObject();
+        child.insertToParent(parent.data(), parent->childObject(0).data() == &child ? 1 : 0);
+        break;
+    }
+    case Bubbled::ChildAboutToBeMoved:
+    case Bubbled::ChildMoved:
+        grandchild = ObjectSP(makeNamed(QStringLiteral("g")));
+        grandchild->addToParent(&child);
+        break;
+    }
+}
+
+// A parent hears a child's bubbled signal where a connection made as the
+// child came in would stand among the child's receivers: after those
+// connected before, ahead of those connected later. A child moved on to
+// another parent is heard there after the receivers it had by then; one
+// that left is heard by its old parent no more.
+TEST(ObjectBubblingTest, TheParentHearsAsAConnectionMadeWhenTheChildCameWould)
+{
+    enum class Way
+    {
+        Fresh,
+        ListenedToBefore,
+        MovedOn,
+        Left
+    };
+    const struct
+    {
+        Way way;
+        const char *name;
+    } ways[] = {{Way::Fresh, "fresh"},
+                {Way::ListenedToBefore, "listened to before"},
+                {Way::MovedOn, "moved on"},
+                {Way::Left, "left"}};
+    const struct
+    {
+        Bubbled kind;
+        const char *name;
+    } kinds[] = {{Bubbled::Changed, "objectChanged"},
+                 {Bubbled::Thumbnail, "thumbnailChanged"},
+                 {Bubbled::AboutToBeMoved, "objectAboutToBeMoved"},
+                 {Bubbled::ChildAboutToBeMoved, "objectChildAboutToBeMoved"},
+                 {Bubbled::Moved, "objectMoved"},
+                 {Bubbled::ChildMoved, "objectChildMoved"}};
+    for (const auto &way : ways) {
+        for (const auto &kind : kinds) {
+            const bool moves = kind.kind == Bubbled::AboutToBeMoved || kind.kind == Bubbled::Moved;
+            if (way.way == Way::Left && moves)
+                continue;
+            SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+            QStringList log;
+            ObjectSP first(makeNamed(QStringLiteral("first")));
+            ObjectSP second(makeNamed(QStringLiteral("second")));
+            ObjectSP child(makeNamed(QStringLiteral("child")));
+            ObjectSP sibling(makeNamed(QStringLiteral("sibling")));
+            listen(first.data(), reachedAtParent(kind.kind), log, QStringLiteral("first"));
+            listen(second.data(), reachedAtParent(kind.kind), log, QStringLiteral("second"));
+            if (way.way == Way::ListenedToBefore)
+                listen(child.data(), kind.kind, log, QStringLiteral("before"));
+            child->addToParent(first.data());
+            sibling->addToParent(first.data());
+            listen(child.data(), kind.kind, log, QStringLiteral("later"));
+            QStringList expected;
+            if (way.way == Way::MovedOn) {
+                child->insertToParent(second.data(), 0);
+                sibling->addToParent(second.data());
+                expected = QStringList{"later", "second"};
+            } else if (way.way == Way::Left) {
+                child->removeFromParent();
+                expected = QStringList{"later"};
+            } else if (way.way == Way::ListenedToBefore) {
+                expected = QStringList{"before", "first", "later"};
+            } else {
+                expected = QStringList{"first", "later"};
+            }
+            log.clear();
+            ObjectSP grandchild;
+            emitOnce(*child, kind.kind, grandchild);
+            EXPECT_EQ(log, expected) << log.join(' ').toStdString();
+
+            // Blocked signals reach nobody, the parent included.
+            if (way.way != Way::Left) {
+                log.clear();
+                child->blockSignals(true);
+                emitOnce(*child, kind.kind, grandchild);
+                child->blockSignals(false);
+                EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
+            }
+        }
+    }
+}
+
+// A receiver connected to the child while its parent hears a notice is not
+// told that notice, as a connection made during an emission is not; it is
+// told the next one.
+TEST(ObjectBubblingTest, AReceiverConnectedWhileTheParentHearsMissesThatNotice)
+{
+    for (const bool listenedBefore : {false, true}) {
+        for (const Bubbled kind : {Bubbled::Changed, Bubbled::Moved, Bubbled::ChildMoved}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << (listenedBefore ? ", listened to" : ""));
+            QStringList log;
+            ObjectSP parent(makeNamed(QStringLiteral("parent")));
+            ObjectSP child(makeNamed(QStringLiteral("child")));
+            ObjectSP sibling(makeNamed(QStringLiteral("sibling")));
+            if (listenedBefore)
+                listen(child.data(), kind, log, QStringLiteral("before"));
+            child->addToParent(parent.data());
+            sibling->addToParent(parent.data());
+            bool joined = false;
+            QStringList parentLog;
+            listen(parent.data(), reachedAtParent(kind), parentLog, QStringLiteral("parent"));
+            QObject::connect(parent.data(), qOverload<Object *, const QString &>(&Object::objectChanged), parent.data(),
+                             [&](Object *, const QString &) {
+                                 if (kind == Bubbled::Changed && !joined) {
+                                     joined = true;
+                                     listen(child.data(), kind, log, QStringLiteral("joined"));
+                                 }
+                             });
+            QObject::connect(parent.data(), &Object::objectChildMoved, parent.data(),
+                             [&](Object *, Object *, int, Object *, int) {
+                                 if (kind != Bubbled::Changed && !joined) {
+                                     joined = true;
+                                     listen(child.data(), kind, log, QStringLiteral("joined"));
+                                 }
+                             });
+            ObjectSP grandchild;
+            emitOnce(*child, kind, grandchild);
+            ASSERT_TRUE(joined);
+            EXPECT_FALSE(log.contains(QStringLiteral("joined"))) << log.join(' ').toStdString();
+            log.clear();
+            emitOnce(*child, kind, grandchild);
+            EXPECT_TRUE(log.contains(QStringLiteral("joined"))) << log.join(' ').toStdString();
+        }
+    }
+}
+
+// A notice from deep below passes every level, whether each level reaches
+// its parent by a connection or without one.
+TEST(ObjectBubblingTest, ANoticeFromBelowPassesMixedLevelsOnce)
+{
+    ObjectSP top(makeNamed(QStringLiteral("top")));
+    ObjectSP middle(makeNamed(QStringLiteral("middle")));
+    ObjectSP leaf(makeNamed(QStringLiteral("leaf")));
+    QStringList log;
+    // The middle level is listened to before it comes in: it needs its
+    // connection; the leaf does not.
+    listen(middle.data(), Bubbled::Changed, log, QStringLiteral("middle"));
+    middle->addToParent(top.data());
+    leaf->addToParent(middle.data());
+    listen(top.data(), Bubbled::Changed, log, QStringLiteral("top"));
+    log.clear();
+    leaf->setName(QStringLiteral("renamed"));
+    EXPECT_EQ(log, (QStringList{"middle", "top"}));
+
+    // A dying parent lets a child held elsewhere go: it bubbles no more.
+    log.clear();
+    QPointer<Object> middleWatch(middle.data());
+    top.reset();
+    middle.reset();
+    EXPECT_TRUE(middleWatch.isNull());
+    EXPECT_FALSE(leaf->hasParent());
+    leaf->setName(QStringLiteral("again"));
+    EXPECT_TRUE(log.isEmpty()) << log.join(' ').toStdString();
 }
 
 TEST(ObjectCopyTest, CopyTakesNameIdentifierAndThumbnailButNoTree)

@@ -36,6 +36,9 @@ struct SignalIndexes
     int childMoved;
     int parentMoved;
     int relayChildThumbnailChanged;
+    int relayChildChanged;
+    int relayChildAboutToBeMoved;
+    int relayChildMoved;
 };
 
 const SignalIndexes &signalIndexes()
@@ -56,7 +59,13 @@ const SignalIndexes &signalIndexes()
             = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectParentMoved)).methodIndex();
         result.relayChildThumbnailChanged
             = Object::staticMetaObject.indexOfSlot("relayChildThumbnailChanged(Hueloom::Object*)");
-        Q_ASSERT(result.relayChildThumbnailChanged >= 0);
+        result.relayChildChanged = Object::staticMetaObject.indexOfSlot("relayChildChanged(Hueloom::Object*,QString)");
+        result.relayChildAboutToBeMoved = Object::staticMetaObject.indexOfSlot(
+            "relayChildAboutToBeMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
+        result.relayChildMoved = Object::staticMetaObject.indexOfSlot(
+            "relayChildMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
+        Q_ASSERT(result.relayChildThumbnailChanged >= 0 && result.relayChildChanged >= 0
+                 && result.relayChildAboutToBeMoved >= 0 && result.relayChildMoved >= 0);
         return result;
     }();
     return indexes;
@@ -153,7 +162,7 @@ const Object &Object::operator=(const Object &other)
     emit nameChanged(this);
     emit assetModified();
     emit identifierChanged();
-    emit thumbnailChanged(this);
+    emitThumbnailChanged(this);
     return *this;
 }
 
@@ -177,6 +186,7 @@ Object::~Object()
         if (child->numReferences() > 1) {
             // Someone else keeps the child: detach it properly.
             QObject::disconnect(child, nullptr, this, nullptr);
+            child->stopBubblingWithoutConnection();
             locker.unlock();
             child->removeFromParent();
         } else {
@@ -427,7 +437,7 @@ void Object::setThumbnail(const QIcon &icon, const Oberline::Base::Hash &hash)
         m_thumbnail = icon;
         m_thumbnailHash = hash.value() == 0 ? this->hash() : hash;
     }
-    emit thumbnailChanged(this);
+    emitThumbnailChanged(this);
 }
 
 void Object::setThumbnail(const QPixmap &pixmap, const Oberline::Base::Hash &hash)
@@ -439,7 +449,7 @@ void Object::setThumbnail(const QPixmap &pixmap, const Oberline::Base::Hash &has
         blockSignals(wasBlocked);
         m_thumbnail.addPixmap(pixmap, QIcon::Selected, QIcon::Off);
     }
-    emit thumbnailChanged(this);
+    emitThumbnailChanged(this);
 }
 
 void Object::setThumbnail(const QImage &image, const Oberline::Base::Hash &hash)
@@ -469,7 +479,7 @@ void Object::setThumbnailHash(Oberline::Base::Hash hash)
 
 void Object::notifyThumbnailChanged()
 {
-    emit thumbnailChanged(this);
+    emitThumbnailChanged(this);
 }
 
 void Object::notifyPropertyChanged(const QString &name) const
@@ -482,7 +492,7 @@ void Object::notifyBarePropertyChanged(const QString &bareName) const
     Object *self = const_cast<Object *>(this);
     if (!signalsBlocked())
         changedFirst(bareName);
-    emit self->objectChanged(self, bareName);
+    self->emitObjectChanged(self, bareName);
     emit self->objectChanged(bareName);
 }
 
@@ -496,14 +506,161 @@ void Object::connectBubbledSignals(QObject *parentObject)
     if (!parent)
         return;
     const SignalIndexes &index = signalIndexes();
-    QMetaObject::connect(this, index.objectChanged, parent, index.objectChanged, Qt::DirectConnection);
-    QMetaObject::connect(this, index.aboutToBeMoved, parent, index.childAboutToBeMoved, Qt::DirectConnection);
-    QMetaObject::connect(this, index.childAboutToBeMoved, parent, index.childAboutToBeMoved, Qt::DirectConnection);
-    QMetaObject::connect(this, index.moved, parent, index.childMoved, Qt::DirectConnection);
-    QMetaObject::connect(this, index.childMoved, parent, index.childMoved, Qt::DirectConnection);
     // Thumbnails are made on worker threads: a queued copy of the notice
-    // would carry a pointer to an object that may be gone on arrival.
-    QMetaObject::connect(this, index.thumbnailChanged, parent, index.relayChildThumbnailChanged, Qt::DirectConnection);
+    // would carry a pointer to an object that may be gone on arrival, so
+    // every relay is direct.
+    const struct
+    {
+        BubbledSignal bit;
+        int signal;
+        int relay;
+    } relays[] = {
+        {Bubbled_Changed, index.objectChanged, index.relayChildChanged},
+        {Bubbled_AboutToBeMoved, index.aboutToBeMoved, index.relayChildAboutToBeMoved},
+        {Bubbled_ChildAboutToBeMoved, index.childAboutToBeMoved, index.relayChildAboutToBeMoved},
+        {Bubbled_Moved, index.moved, index.relayChildMoved},
+        {Bubbled_ChildMoved, index.childMoved, index.relayChildMoved},
+        {Bubbled_Thumbnail, index.thumbnailChanged, index.relayChildThumbnailChanged},
+    };
+    for (const auto &relay : relays) {
+        if (!bubbleWithoutConnection(parent, relay.bit))
+            QMetaObject::connect(this, relay.signal, parent, relay.relay, Qt::DirectConnection);
+    }
+}
+
+bool Object::bubbleWithoutConnection(Object *parent, BubbledSignal signal)
+{
+    if (m_connectedSignals.load(std::memory_order_acquire) & signal)
+        return false;
+    m_bubblingParent.store(parent, std::memory_order_release);
+    m_bubbledWithoutConnection.fetch_or(signal, std::memory_order_acq_rel);
+    return true;
+}
+
+Object *Object::bubblingParent(BubbledSignal signal) const
+{
+    if (!(m_bubbledWithoutConnection.load(std::memory_order_acquire) & signal) || signalsBlocked())
+        return nullptr;
+    return m_bubblingParent.load(std::memory_order_acquire);
+}
+
+void Object::noteConnected(BubbledSignal signal)
+{
+    m_connectedSignals.fetch_or(signal, std::memory_order_acq_rel);
+}
+
+void Object::stopBubblingWithoutConnection()
+{
+    m_bubbledWithoutConnection.store(0, std::memory_order_release);
+    m_bubblingParent.store(nullptr, std::memory_order_release);
+}
+
+void Object::connectNotify(const QMetaMethod &signal)
+{
+    RefCountedObject::connectNotify(signal);
+    if (signal.enclosingMetaObject() != &Object::staticMetaObject)
+        return;
+    const SignalIndexes &index = signalIndexes();
+    const int method = signal.methodIndex();
+    if (method == index.objectChanged)
+        noteConnected(Bubbled_Changed);
+    else if (method == index.thumbnailChanged)
+        noteConnected(Bubbled_Thumbnail);
+    else if (method == index.aboutToBeMoved)
+        noteConnected(Bubbled_AboutToBeMoved);
+    else if (method == index.childAboutToBeMoved)
+        noteConnected(Bubbled_ChildAboutToBeMoved);
+    else if (method == index.moved)
+        noteConnected(Bubbled_Moved);
+    else if (method == index.childMoved)
+        noteConnected(Bubbled_ChildMoved);
+}
+
+void Object::connectChangedRelay(Object *from, Object *to)
+{
+    const SignalIndexes &index = signalIndexes();
+    QMetaObject::connect(from, index.objectChanged, to, index.relayChildChanged, Qt::DirectConnection);
+}
+
+void Object::disconnectChangedRelay(Object *from, Object *to)
+{
+    const SignalIndexes &index = signalIndexes();
+    QMetaObject::disconnect(from, index.objectChanged, to, index.relayChildChanged);
+}
+
+bool Object::hasBeenConnected(BubbledSignal signal) const
+{
+    return m_connectedSignals.load(std::memory_order_acquire) & signal;
+}
+
+void Object::emitObjectChanged(Object *object, const QString &property)
+{
+    Object *parent = bubblingParent(Bubbled_Changed);
+    const bool first = parent && hasBeenConnected(Bubbled_Changed);
+    if (first)
+        parent->emitObjectChanged(object, property);
+    emit objectChanged(object, property);
+    if (parent && !first)
+        parent->emitObjectChanged(object, property);
+}
+
+void Object::emitThumbnailChanged(Object *object)
+{
+    Object *parent = bubblingParent(Bubbled_Thumbnail);
+    const bool first = parent && hasBeenConnected(Bubbled_Thumbnail);
+    if (first)
+        parent->relayChildThumbnailChanged(object);
+    emit thumbnailChanged(object);
+    if (parent && !first)
+        parent->relayChildThumbnailChanged(object);
+}
+
+void Object::emitChildAboutToBeMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    Object *parent = bubblingParent(Bubbled_ChildAboutToBeMoved);
+    const bool first = parent && hasBeenConnected(Bubbled_ChildAboutToBeMoved);
+    if (first)
+        parent->emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+    emit objectChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+    if (parent && !first)
+        parent->emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::emitChildMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    Object *parent = bubblingParent(Bubbled_ChildMoved);
+    const bool first = parent && hasBeenConnected(Bubbled_ChildMoved);
+    if (first)
+        parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+    emit objectChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+    if (parent && !first)
+        parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::emitMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    Object *parent = bubblingParent(Bubbled_Moved);
+    const bool first = parent && hasBeenConnected(Bubbled_Moved);
+    if (first)
+        parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+    emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
+    if (parent && !first)
+        parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::relayChildChanged(Object *object, const QString &property)
+{
+    emitObjectChanged(object, property);
+}
+
+void Object::relayChildAboutToBeMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::relayChildMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
 }
 
 void Object::announceAboutToBeMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
@@ -560,7 +717,24 @@ void Object::emitMoveTellingChildren(MoveSignal signal, MoveAnnouncement announc
     const QList<ObjectSP> children = childrenToTell();
     MoveTelling telling{this, signal, announce, &children, children.isEmpty(), s_moveTelling};
     s_moveTelling = &telling;
+    // The parent hears as through the first connection to the signal
+    // (see emitObjectChanged).
+    const BubbledSignal bubbled = signal == &Object::objectAboutToBeMoved ? Bubbled_AboutToBeMoved
+                                  : signal == &Object::objectMoved        ? Bubbled_Moved
+                                                                          : BubbledSignal(0);
+    Object *parent = bubbled ? bubblingParent(bubbled) : nullptr;
+    const bool parentFirst = parent && hasBeenConnected(bubbled);
+    const auto tellParent = [&] {
+        if (bubbled == Bubbled_AboutToBeMoved)
+            parent->emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+        else
+            parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+    };
+    if (parentFirst)
+        tellParent();
     emit(this->*signal)(object, oldParent, oldIndex, newParent, newIndex);
+    if (parent && !parentFirst)
+        tellParent();
     s_moveTelling = telling.outer;
     if (!telling.told)
         tellChildrenOfMove(children, announce, object, oldParent, oldIndex, newParent, newIndex);
@@ -664,7 +838,7 @@ void Object::parentMovedFirst(Object *, Object *, int, Object *, int)
 void Object::relayChildThumbnailChanged(Object *object)
 {
     if (QThread::currentThread() == thread()) {
-        emit thumbnailChanged(object);
+        emitThumbnailChanged(object);
         return;
     }
     // Guarded: a child destroyed before the call arrives is not announced.
@@ -674,7 +848,7 @@ void Object::relayChildThumbnailChanged(Object *object)
         this,
         [this, child] {
             if (Object *alive = child.data())
-                emit thumbnailChanged(alive);
+                emitThumbnailChanged(alive);
         },
         Qt::QueuedConnection);
 }
@@ -722,12 +896,13 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
 
     announceAboutToBeMoved(this, oldParent.data(), oldIndex, parent, index);
     if (!sameParent)
-        emit parent->objectChildAboutToBeMoved(this, oldParent.data(), oldIndex, parent, index);
+        parent->emitChildAboutToBeMoved(this, oldParent.data(), oldIndex, parent, index);
 
     if (oldParent) {
         ObjectMutexLocker oldParentLocker(oldParent->m_mutex);
         if (!sameParent) {
             QObject::disconnect(this, nullptr, oldParent.data(), nullptr);
+            stopBubblingWithoutConnection();
         }
         ObjectSP self(this);
         const int at = oldParent->indexOfChildLocked(this);
@@ -764,7 +939,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
     m_beingMoved = false;
 
     if (oldParent && !sameParent)
-        emit oldParent->objectChildMoved(this, oldParent.data(), oldIndex, parent, index);
+        oldParent->emitChildMoved(this, oldParent.data(), oldIndex, parent, index);
     announceMoved(this, oldParent.data(), oldIndex, parent, index);
     emit parent->childrenChanged(parent);
 
@@ -807,7 +982,7 @@ int Object::insertChildren(const QList<ObjectSP> &children, int index)
 
     for (int i = 0; i < batch.size(); ++i) {
         batch.at(i)->announceAboutToBeMoved(batch.at(i), nullptr, -1, this, index + i);
-        emit objectChildAboutToBeMoved(batch.at(i), nullptr, -1, this, index + i);
+        emitChildAboutToBeMoved(batch.at(i), nullptr, -1, this, index + i);
     }
 
     {
@@ -859,6 +1034,7 @@ void Object::removeFromParent()
 
     ObjectMutexLocker parentLocker(oldParent->m_mutex);
     QObject::disconnect(this, nullptr, oldParent, nullptr);
+    stopBubblingWithoutConnection();
     {
         ObjectSP self(this);
         // A listener may have changed the children meanwhile.
@@ -876,7 +1052,7 @@ void Object::removeFromParent()
 
     announceMoved(this, oldParent, oldIndex, nullptr, -1);
     emit oldParent->childrenChanged(oldParent);
-    emit oldParent->objectChildMoved(this, oldParent, oldIndex, nullptr, -1);
+    oldParent->emitChildMoved(this, oldParent, oldIndex, nullptr, -1);
 
     if (parentReferenced)
         oldParent->decReferences();

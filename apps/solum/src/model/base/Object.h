@@ -165,6 +165,21 @@ public:
     void announceParentMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
                              Hueloom::Object *newParent, int newIndex);
 
+    // The bubbled signals go out through these. A parent that its child
+    // reaches without a connection (see connectBubbledSignals) hears as
+    // through a connection made before any other; a parent reached through
+    // a connection hears in its turn.
+    void emitObjectChanged(Hueloom::Object *object, const QString &property);
+    void emitThumbnailChanged(Hueloom::Object *object);
+    void emitChildAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                                 Hueloom::Object *newParent, int newIndex);
+    void emitChildMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                        int newIndex);
+    // objectMoved for a move outside this object's tree, told to the parent
+    // as its child's move and to no child.
+    void emitMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                   int newIndex);
+
 signals:
     void assetModified();
     void generatedFromChanged();
@@ -236,7 +251,43 @@ protected:
         return updateProperty(HandleProperty<Handle>{member}, value, changed, name,
                               std::forward<SignalArguments>(signalArguments)...);
     }
+    // Passes this object's bubbled signals on to its new parent. A signal
+    // that nothing has been connected to yet needs no connection: the
+    // parent would come first among its receivers, so the emitting call
+    // tells it where that connection would stand. A signal with receivers already
+    // gets its connection after theirs. A tree of many thousand objects thus
+    // saves seven connections an object, with their order kept.
     virtual void connectBubbledSignals(QObject *parent);
+    // The bubbled signals by bit, the last one for a subclass's own.
+    enum BubbledSignal : quint8
+    {
+        Bubbled_Changed = 1,
+        Bubbled_Thumbnail = 2,
+        Bubbled_AboutToBeMoved = 4,
+        Bubbled_ChildAboutToBeMoved = 8,
+        Bubbled_Moved = 16,
+        Bubbled_ChildMoved = 32,
+        Bubbled_Subclass = 64,
+    };
+    // Whether `signal` may reach `parent` without a connection: nothing is
+    // connected to it yet. Then it is noted so.
+    bool bubbleWithoutConnection(Object *parent, BubbledSignal signal);
+    // The parent that `signal` reaches without a connection, or null; none
+    // while signals are blocked.
+    Object *bubblingParent(BubbledSignal signal) const;
+    // Notes that something was connected to `signal`.
+    void noteConnected(BubbledSignal signal);
+    // Whether anything was ever connected to `signal`. Until then the
+    // parent reached without a connection hears after the signal went out
+    // to nobody: a connection to it made while the parent hears is not told
+    // of this emission, as one made during an emission would not be. From
+    // then on the parent hears first, where its connection would stand.
+    bool hasBeenConnected(BubbledSignal signal) const;
+    void connectNotify(const QMetaMethod &signal) override;
+    // Passes objectChanged of `from` on as `to`'s own, through its emitting
+    // call so that it goes on bubbling; the disconnect undoes it.
+    static void connectChangedRelay(Object *from, Object *to);
+    static void disconnectChangedRelay(Object *from, Object *to);
     // Told of a change ahead of every receiver of objectChanged, as the
     // first connection to it would be, unless the object's signals are
     // blocked: a relay of a kind made for each of many thousand objects
@@ -267,6 +318,13 @@ private slots:
     // A child's new thumbnail, passed on as this object's own notice on this
     // object's thread.
     void relayChildThumbnailChanged(Hueloom::Object *object);
+    // A child's notices, passed on through the emitting calls: the
+    // receivers of the connections made when the child already had others.
+    void relayChildChanged(Hueloom::Object *object, const QString &property);
+    void relayChildAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                                  Hueloom::Object *newParent, int newIndex);
+    void relayChildMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                         int newIndex);
     // Where the children hear a move of this object or of an ancestor: in
     // the receivers' order, as connections made when the first child came.
     void tellChildrenAboutToBeMovedHere(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
@@ -307,6 +365,9 @@ private:
                           int newIndex);
     // Made once, when the first child comes in.
     void connectChildTelling();
+    // The parent is left: it no longer hears the signals bubbled to it
+    // without a connection.
+    void stopBubblingWithoutConnection();
     static thread_local MoveTelling *s_moveTelling;
 
     mutable RecursiveMutex m_mutex;
@@ -322,6 +383,11 @@ private:
     // Cleared after the mutex is released, so it is atomic.
     std::atomic<bool> m_beingMoved{false};
     std::atomic<bool> m_childTellingConnected{false};
+    // BubbledSignal bits: those that something was ever connected to, and
+    // those that reach m_bubblingParent without a connection.
+    std::atomic<quint8> m_connectedSignals{0};
+    std::atomic<quint8> m_bubbledWithoutConnection{0};
+    std::atomic<Object *> m_bubblingParent{nullptr};
     QIcon m_thumbnail;
     Oberline::Base::Hash m_thumbnailHash;
 };

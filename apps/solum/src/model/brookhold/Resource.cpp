@@ -62,6 +62,7 @@ struct ResourceMethodIndexes
 {
     bool valid = false;
     int referenceTargetChanged = -1;
+    int relayChildReferenceTargetChanged = -1;
 };
 
 const ResourceMethodIndexes &resourceMethodIndexes()
@@ -69,7 +70,9 @@ const ResourceMethodIndexes &resourceMethodIndexes()
     static const ResourceMethodIndexes indexes = [] {
         ResourceMethodIndexes result;
         result.referenceTargetChanged = QMetaMethod::fromSignal(&Resource::referenceTargetChanged).methodIndex();
-        result.valid = result.referenceTargetChanged >= 0;
+        result.relayChildReferenceTargetChanged = Resource::staticMetaObject.indexOfSlot(
+            "relayChildReferenceTargetChanged(Hueloom::Brookhold::Resource*,Hueloom::Brookhold::Resource*)");
+        result.valid = result.referenceTargetChanged >= 0 && result.relayChildReferenceTargetChanged >= 0;
         return result;
     }();
     return indexes;
@@ -1433,45 +1436,65 @@ bool Resource::isWatchingForSubresourcesWithEmbeddedData() const
     return false;
 }
 
-namespace {
-
-void connectReferenceTargetChanged(Resource *self, QObject *parent)
-{
-    // The usual parents are connected by member pointer: the textual form
-    // costs more than all the other bubbling together.
-    if (auto *resource = qobject_cast<Resource *>(parent)) {
-        const ResourceMethodIndexes &index = resourceMethodIndexes();
-        if (index.valid)
-            QMetaObject::connect(self, index.referenceTargetChanged, resource, index.referenceTargetChanged,
-                                 Qt::DirectConnection);
-        else
-            QObject::connect(self, &Resource::referenceTargetChanged, resource, &Resource::referenceTargetChanged,
-                             Qt::DirectConnection);
-        return;
-    }
-    if (auto *manager = qobject_cast<Manager *>(parent)) {
-        QObject::connect(self, &Resource::referenceTargetChanged, manager, &Manager::referenceTargetChanged,
-                         Qt::DirectConnection);
-        return;
-    }
-    const char *const signature = "referenceTargetChanged(Hueloom::Brookhold::Resource*,Hueloom::Brookhold::Resource*)";
-    if (parent->metaObject()->indexOfSignal(signature) >= 0)
-        QObject::connect(
-            self, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
-            parent, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
-            Qt::DirectConnection);
-}
-
-} // namespace
-
 void Resource::connectBubbledSignals(QObject *parent)
 {
     // Our own signal, the last in the table, goes first: Qt grows a sender's
     // table of connected signals to the highest one connected so far, so in
     // this order it is allocated once rather than once more for it.
     // Connections of different signals do not order each other's calls.
-    connectReferenceTargetChanged(this, parent);
+    // The usual parents are connected by index: the textual form costs more
+    // than all the other bubbling together.
+    if (auto *resource = qobject_cast<Resource *>(parent)) {
+        if (!bubbleWithoutConnection(resource, Bubbled_Subclass)) {
+            const ResourceMethodIndexes &index = resourceMethodIndexes();
+            QMetaObject::connect(this, index.referenceTargetChanged, resource, index.relayChildReferenceTargetChanged,
+                                 Qt::DirectConnection);
+        }
+    } else if (auto *manager = qobject_cast<Manager *>(parent)) {
+        if (!bubbleWithoutConnection(manager, Bubbled_Subclass))
+            QObject::connect(this, &Resource::referenceTargetChanged, manager, &Manager::referenceTargetChanged,
+                             Qt::DirectConnection);
+    } else {
+        const char *const signature
+            = "referenceTargetChanged(Hueloom::Brookhold::Resource*,Hueloom::Brookhold::Resource*)";
+        if (parent && parent->metaObject()->indexOfSignal(signature) >= 0)
+            QObject::connect(
+                this, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
+                parent, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
+                Qt::DirectConnection);
+    }
     Object::connectBubbledSignals(parent);
+}
+
+void Resource::connectNotify(const QMetaMethod &signal)
+{
+    Object::connectNotify(signal);
+    if (signal.methodIndex() == resourceMethodIndexes().referenceTargetChanged
+        && signal.enclosingMetaObject() == &Resource::staticMetaObject)
+        noteConnected(Bubbled_Subclass);
+}
+
+void Resource::emitReferenceTargetChanged(Resource *resource, Resource *oldTarget)
+{
+    Object *parent = bubblingParent(Bubbled_Subclass);
+    const auto tellParent = [&] {
+        if (auto *parentResource = qobject_cast<Resource *>(parent))
+            parentResource->emitReferenceTargetChanged(resource, oldTarget);
+        else if (auto *manager = qobject_cast<Manager *>(parent))
+            emit manager->referenceTargetChanged(resource, oldTarget);
+    };
+    // As Object::emitObjectChanged orders it.
+    const bool first = parent && hasBeenConnected(Bubbled_Subclass);
+    if (first)
+        tellParent();
+    emit referenceTargetChanged(resource, oldTarget);
+    if (parent && !first)
+        tellParent();
+}
+
+void Resource::relayChildReferenceTargetChanged(Resource *resource, Resource *oldTarget)
+{
+    emitReferenceTargetChanged(resource, oldTarget);
 }
 
 void Resource::markThumbnailDirty()

@@ -187,6 +187,10 @@ public slots:
     void markModified(bool modified = true);
     void notifyChangedByRepository(bool forceClearAsset = false);
 
+    // referenceTargetChanged goes out through this, bubbling as
+    // Object::emitObjectChanged does.
+    void emitReferenceTargetChanged(Hueloom::Brookhold::Resource *resource, Hueloom::Brookhold::Resource *oldTarget);
+
 signals:
     void stringIdentifierChanged();
     void assetChanged();
@@ -195,6 +199,7 @@ signals:
 
 protected:
     void connectBubbledSignals(QObject *parent) override;
+    void connectNotify(const QMetaMethod &signal) override;
     void aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
     void movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
     void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
@@ -211,6 +216,9 @@ protected slots:
     void notifyAssetChanged();
 
 private slots:
+    // A child's referenceTargetChanged, passed on through the emitting call.
+    void relayChildReferenceTargetChanged(Hueloom::Brookhold::Resource *resource,
+                                          Hueloom::Brookhold::Resource *oldTarget);
     // assetChanged, after the resource's own reaction to it (a link follows
     // its target, the thumbnail goes stale) unless its signals are blocked:
     // the reaction comes before every receiver without a connection to itself.

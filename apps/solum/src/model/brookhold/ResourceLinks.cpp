@@ -148,17 +148,17 @@ void Resource::bindToDirectTarget(const ResourceLocked &target, const ResourceSP
         m_boundDirectTarget = resource;
     }
 
-    relayFromTarget(resource, this, static_cast<ObjectChanged2>(&Object::objectChanged));
+    relayFromTarget(resource, this, static_cast<ObjectChanged2>(&Object::objectChanged), &Object::emitObjectChanged);
     relayFromTarget(resource, this, &Resource::assetChanged, &Resource::announceAssetChanged);
-    relayFromTarget(resource, this, &Object::thumbnailChanged);
-    relayFromTarget(resource, this, &Object::objectChildAboutToBeMoved);
-    relayFromTarget(resource, this, &Object::objectChildMoved);
+    relayFromTarget(resource, this, &Object::thumbnailChanged, &Object::emitThumbnailChanged);
+    relayFromTarget(resource, this, &Object::objectChildAboutToBeMoved, &Object::emitChildAboutToBeMoved);
+    relayFromTarget(resource, this, &Object::objectChildMoved, &Object::emitChildMoved);
     connect(resource, &Object::objectMoved, this, &Resource::onReferencedResourceMoved, Qt::DirectConnection);
     connect(resource, &Object::objectParentMoved, this, &Resource::onReferencedResourceMoved, Qt::DirectConnection);
     // The target's lock is held by the caller's ResourceLocked.
     resource->m_activeReferenceList.append(this);
 
-    emit referenceTargetChanged(this, oldTarget.data());
+    emitReferenceTargetChanged(this, oldTarget.data());
     notifyPropertyChanged("_boundDirectTarget");
 
     const ResourceSP finalTarget = referenceFinalTarget();
@@ -181,7 +181,7 @@ void Resource::unbindFromDirectTarget(bool notify)
         m_appliedLinkTarget.clear();
     }
     if (target && notify) {
-        emit referenceTargetChanged(this, nullptr);
+        emitReferenceTargetChanged(this, nullptr);
         notifyPropertyChanged("_boundDirectTarget");
     }
 }
@@ -193,7 +193,7 @@ void Resource::onReferenceTargetAppeared()
         m_appliedLinkTarget.clear();
     }
     updateDirectTarget();
-    emit referenceTargetChanged(this, nullptr);
+    emitReferenceTargetChanged(this, nullptr);
 }
 
 void Resource::onReferencedResourceMoved(Object *object, Object *oldParent, int, Object *newParent, int)

@@ -135,7 +135,7 @@ void Variant::connectSource()
         &m_brookhold, qOverload<Object *, const QString &>(&ResourceHandle::objectChanged), this,
         [this](Object *object, const QString &property) {
             onObjectChanged(object, property);
-            emit Object::objectChanged(object, property);
+            emitObjectChanged(object, property);
         },
         Qt::DirectConnection);
     connect(&m_brookhold, &ResourceHandle::objectMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
@@ -568,7 +568,7 @@ void Variant::onObjectMoved(Object *object, Object *oldParent, int oldIndex, Obj
     if (!resource || !filter().accepts(resource))
         return;
     clearCachedVariant();
-    emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
+    emitMoved(object, oldParent, oldIndex, newParent, newIndex);
 }
 
 void Variant::onObjectChanged(Object *object, QString property)

@@ -74,7 +74,7 @@ void ObjectState::changedFirst(const QString &bareName) const
     if (!isRelayedToVariation())
         return;
     if (Variation *variation = owningVariation())
-        emit variation->objectChanged(const_cast<ObjectState *>(this), bareName);
+        variation->emitObjectChanged(const_cast<ObjectState *>(this), bareName);
 }
 
 ObjectWithState *ObjectState::owningObject() const

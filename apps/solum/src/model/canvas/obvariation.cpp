@@ -126,8 +126,7 @@ void Variation::connectToState(ObjectState *state)
         state->setRelayedToVariation(true);
         return;
     }
-    connect(state, qOverload<Object *, const QString &>(&Object::objectChanged), this,
-            qOverload<Object *, const QString &>(&Object::objectChanged), Qt::DirectConnection);
+    connectChangedRelay(state, this);
     if (auto *itemState = qobject_cast<BaseItemState *>(state))
         connect(itemState, &BaseItemState::textureChanged, this, &Variation::redrawNeeded, Qt::DirectConnection);
 }
@@ -140,8 +139,7 @@ void Variation::disconnectFromState(ObjectState *state)
         state->setRelayedToVariation(false);
         return;
     }
-    disconnect(state, qOverload<Object *, const QString &>(&Object::objectChanged), this,
-               qOverload<Object *, const QString &>(&Object::objectChanged));
+    disconnectChangedRelay(state, this);
     if (auto *itemState = qobject_cast<BaseItemState *>(state))
         disconnect(itemState, &BaseItemState::textureChanged, this, &Variation::redrawNeeded);
 }
@@ -230,7 +228,7 @@ ObjectStateSP Variation::addObject(ObjectWithState *object)
         locker.unlock();
         if (!held)
             announceStatesAdded(rawSet(state.data()));
-        emit objectChanged(state.data(), QString());
+        emitObjectChanged(state.data(), QString());
         emit redrawNeeded();
     }
     return state;
@@ -263,7 +261,7 @@ void Variation::addState(ObjectStateSP state)
         announceStatesRemoved(rawSet(old.data()));
     if (!held)
         announceStatesAdded(rawSet(state.data()));
-    emit objectChanged(state.data(), QString());
+    emitObjectChanged(state.data(), QString());
     emit redrawNeeded();
 }
 
@@ -315,7 +313,7 @@ void Variation::addStates(const QSet<ObjectStateSP> &states)
         if (!held)
             announceStatesAdded(added);
         for (ObjectState *state : addedInOrder)
-            emit objectChanged(state, QString());
+            emitObjectChanged(state, QString());
         emit redrawNeeded();
     }
     endCompoundOperation();
@@ -456,7 +454,7 @@ void Variation::cloneStateIfNotExists(const ObjectStateSP &state, ObjectWithStat
         return;
     connectToState(clone.data());
     announceStateAdded(clone.data());
-    emit objectChanged(clone.data(), QString());
+    emitObjectChanged(clone.data(), QString());
 }
 
 void Variation::copyStatesFrom(Variation &other)

@@ -155,8 +155,7 @@ void SheetItem::connectToVariation(Variation *variation)
 {
     connect(variation, &Variation::statesAdded, this, &SheetItem::statesAdded, Qt::DirectConnection);
     connect(variation, &Variation::statesRemoved, this, &SheetItem::statesRemoved, Qt::DirectConnection);
-    connect(variation, qOverload<Object *, const QString &>(&Object::objectChanged), this,
-            qOverload<Object *, const QString &>(&Object::objectChanged), Qt::DirectConnection);
+    connectChangedRelay(variation, this);
     connect(variation, &Variation::redrawNeeded, this, &SheetItem::redrawNeeded, Qt::DirectConnection);
 }
 
@@ -164,8 +163,7 @@ void SheetItem::disconnectFromVariation(Variation *variation)
 {
     disconnect(variation, &Variation::statesAdded, this, &SheetItem::statesAdded);
     disconnect(variation, &Variation::statesRemoved, this, &SheetItem::statesRemoved);
-    disconnect(variation, qOverload<Object *, const QString &>(&Object::objectChanged), this,
-               qOverload<Object *, const QString &>(&Object::objectChanged));
+    disconnectChangedRelay(variation, this);
     disconnect(variation, &Variation::redrawNeeded, this, &SheetItem::redrawNeeded);
 }
 
