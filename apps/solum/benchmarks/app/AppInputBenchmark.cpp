@@ -195,7 +195,14 @@ public:
                 break;
             QThread::msleep(20);
         }
-        m_frame = m_input.frameOfWindowTitled(kTitleSuffix);
+        // The project's name reaches the window's title a little after the
+        // first frame is logged: the title is waited for, not read once.
+        while (timer.elapsed() < 60000 && m_process.state() != QProcess::NotRunning) {
+            m_frame = m_input.frameOfWindowTitled(kTitleSuffix);
+            if (!m_frame.isEmpty())
+                break;
+            QThread::msleep(20);
+        }
         if (m_frame.isEmpty()) {
             QFile file(log);
             file.open(QIODevice::ReadOnly);
