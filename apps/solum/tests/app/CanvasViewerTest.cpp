@@ -161,6 +161,13 @@ TEST_F(CanvasViewerFixture, ClicksOnOneSpotWalkDownThroughTheItemsAndShiftToggle
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, overlap);
         EXPECT_EQ(selectedNames(), names);
     }
+    // So does the pointer's going to a menu or another window and coming
+    // back to the same spot, which the window reports as the pointer leaving.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, overlap);
+    EXPECT_EQ(selectedNames(), QStringList{"Below"});
+    ASSERT_TRUE(QMetaObject::invokeMethod(viewer, "forgetPointer"));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, overlap);
+    EXPECT_EQ(selectedNames(), QStringList{"Top"});
     // Moving the pointer starts the walk from the front again.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, overlap);
     QTest::mouseMove(window, overlap + QPoint(3, 3));

@@ -224,6 +224,14 @@ function onPressed(mouse) {
     }
 }
 
+// Clicks on one spot walk down through the items only while the pointer
+// stays: once it was elsewhere (over a menu, another window), where the
+// viewer sees no movement, the next press picks from the front again.
+function forgetPointer() {
+    lastPointer = null;
+    viewer.selectionDepth = 0;
+}
+
 function onPositionChanged(mouse) {
     if (lastPointer && (lastPointer.x !== mouse.x || lastPointer.y !== mouse.y))
         viewer.selectionDepth = 0;

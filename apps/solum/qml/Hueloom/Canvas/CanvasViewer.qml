@@ -107,6 +107,8 @@ CanvasViewport {
     }
 
     function zoomToFit() { zoomToFitInternal(itemsManager ? itemsManager.selectedItems : []) }
+    // The pointer left the window or a menu took it: the next press is a new pick.
+    function forgetPointer() { Viewer.forgetPointer() }
     function transformFromCanvas(p) { return Viewer.map(camera, p, 1) }
     function transformFromCanvas4d(p) { return Viewer.map4d(camera, p, 1) }
     function transformToCanvas(p) { return Viewer.map(invertedCamera, p, 1) }

@@ -651,6 +651,12 @@ bool WindowController::eventFilter(QObject *object, QEvent *event)
         m_projectFramePending = false;
         LOG4CPLUS_DEBUG(logger(), "First frame with the opened canvas project");
     }
+    // A menu's popup or another window took the pointer, whose way there
+    // and back the canvas does not see.
+    if (object == m_quickWidget && event->type() == QEvent::Leave) {
+        if (QQuickItem *viewer = canvasViewerItem(m_root))
+            QMetaObject::invokeMethod(viewer, "forgetPointer");
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt
