@@ -118,11 +118,17 @@ bool changesAndSettles(const QImage &before, const QRect &region, int timeoutMs 
 template <typename Condition>
 bool waitFor(Condition condition, int timeoutMs, int pollMs = 100)
 {
+    // The answer that ended the wait is the one given: a picture asked for
+    // again may already show the next frame.
     QElapsedTimer timer;
     timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
+    for (;;) {
+        if (condition())
+            return true;
+        if (timer.elapsed() >= timeoutMs)
+            return false;
         QThread::msleep(pollMs);
-    return condition();
+    }
 }
 
 } // namespace AppRun

@@ -13,11 +13,17 @@ namespace HueloomTest {
 template <typename Condition>
 bool waitFor(Condition condition, int timeoutMs = 5000)
 {
+    // The answer that ended the wait is the one given: a state asked for
+    // again may already have moved on.
     QElapsedTimer timer;
     timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
+    for (;;) {
+        if (condition())
+            return true;
+        if (timer.elapsed() >= timeoutMs)
+            return false;
         QTest::qWait(10);
-    return condition();
+    }
 }
 
 } // namespace HueloomTest
