@@ -2,14 +2,19 @@
 // the product's sample: from a click on the artwork until the screen shows
 // its selection, from Alt+] until the artwork shows the next variation, and
 // from a double click on the 3D item until the edit mode shows. The peer is
-// a plain Qt Widgets window of the same size in this process that paints the
-// same sheet (the sample's exported pictures, one per variation) with
-// QPainter at the same place, a selection frame with handles on a click and
-// the next variation on Alt+]. Both get the same X test events and are timed
-// the same way, from the event to the first screen read back that differs in
-// the watched area; the two alternate in each round and the counter "ratio"
-// is the program's median over the peer's. Run it on a 1920x1080 screen
-// (HUELOOM_XVFB_SCREEN=1920x1080x24), where the program's window is 1712x872.
+// a plain Qt Widgets window of the same size, in a process of its own, that
+// paints the same sheet (the sample's exported pictures, one per variation)
+// with QPainter at the same place, a selection frame with handles on a click
+// and the next variation on Alt+]. Both get the same X test events and are
+// timed the same way, from the event to the first screen read back that
+// differs in the watched area; the two alternate in each round and the
+// counter "ratio" is the program's median over the peer's. Beside each time
+// stand the CPU time its process spent on the step (from the event until the
+// screen stood still again) and the load average then. The run is pinned to
+// four cores and llvmpipe told to use four threads, so that the figures do
+// not follow how idle the machine's other cores are. Run it on a 1920x1080
+// screen (HUELOOM_XVFB_SCREEN=1920x1080x24), where the program's window is
+// 1712x872.
 #include "AppBenchmarkSupport.h"
 #include "XInput.h"
 
@@ -31,13 +36,21 @@
 #include <QThread>
 #include <QWidget>
 
+#include <QSocketNotifier>
+
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,24 +61,98 @@ const QSizeF kSheetSize(1240, 874);
 const QRectF kArtwork(48, 150, 520, 520);
 const QRectF kProduct(616, 150, 576, 324);
 
-// The sample project and its exported pictures, built once by the script
-// runner as the tests build it.
+// The sample project and its exported pictures (kept beside it for the
+// peer), built once by the script runner as the tests build it.
 struct Sample
 {
     QString project;
-    QList<QImage> pictures;
+    QStringList pictures;
 };
 
 const Sample &sample()
 {
     static QTemporaryDir folder;
+    static QTemporaryDir kept;
     static Sample built;
-    if (built.project.isEmpty() && folder.isValid())
+    if (built.project.isEmpty() && folder.isValid() && kept.isValid())
         built.project = buildSampleProject(folder.path(), [](const QDir &exported) {
-            for (const QString &name : exported.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
-                built.pictures.append(QImage(exported.filePath(name)).convertToFormat(QImage::Format_RGB32));
+            for (const QString &name : exported.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+                const QString copy = kept.filePath(name);
+                if (QFile::copy(exported.filePath(name), copy))
+                    built.pictures.append(copy);
+            }
         });
     return built;
+}
+
+// The four cores the program and the peer run on, and the llvmpipe threads
+// to match; this process, which reads the screen all the time a step lasts,
+// keeps to the cores left when there are any.
+cpu_set_t measuredCores;
+bool measuredCoresChosen = false;
+
+void chooseCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    CPU_ZERO(&measuredCores);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    cpu_set_t rest = allowed;
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < 4; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &measuredCores);
+            CPU_CLR(cpu, &rest);
+            ++taken;
+        }
+    }
+    measuredCoresChosen = taken > 0;
+    if (CPU_COUNT(&rest) > 0)
+        sched_setaffinity(0, sizeof rest, &rest);
+    qputenv("LP_NUM_THREADS", QByteArray::number(taken));
+    fprintf(stderr, "the program and the peer run on %d cores, LP_NUM_THREADS=%d, the screen reads on %d others\n",
+            taken, taken, CPU_COUNT(&rest));
+}
+
+// Every thread the process has so far; the ones it starts later take the
+// cores of the thread that starts them.
+void pin(qint64 pid)
+{
+    if (!measuredCoresChosen || pid <= 0)
+        return;
+    const QStringList threads
+        = QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &thread : threads)
+        sched_setaffinity(pid_t(thread.toLongLong()), sizeof measuredCores, &measuredCores);
+}
+
+// The CPU milliseconds a process has spent, all its threads, those that
+// ended too; -1 when it cannot be read.
+double cpuMs(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = file.readAll();
+    // The command's name may hold blanks: the fields count from its end.
+    const int end = line.lastIndexOf(')');
+    if (end < 0)
+        return -1;
+    const QList<QByteArray> fields = line.mid(end + 2).split(' ');
+    // utime and stime are fields 14 and 15, 12 and 13 after the state.
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
 }
 
 // X test events without the waits the journeys' input adds after each.
@@ -187,6 +274,7 @@ public:
         const QString log = m_dir.filePath(QStringLiteral("app.log"));
         m_process.start(program, {project});
         m_process.waitForStarted();
+        pin(m_process.processId());
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 60000 && m_process.state() != QProcess::NotRunning) {
@@ -218,6 +306,7 @@ public:
     }
     QRect frame() const { return m_frame; }
     bool focus() { return m_input.focusWindowTitled(kTitleSuffix); }
+    qint64 pid() const { return m_process.processId(); }
 
 private:
     QTemporaryDir m_dir;
@@ -270,10 +359,10 @@ QRect onScreen(const QRect &frame, const QRectF &sheet, const QRectF &item)
 
 // The plain program: the sheet's pictures painted where the program shows
 // the sheet, a selection frame on a click on the artwork.
-class Peer : public QWidget
+class PeerWindow : public QWidget
 {
 public:
-    Peer(const QList<QImage> &pictures, const QRectF &sheet)
+    PeerWindow(const QList<QImage> &pictures, const QRectF &sheet)
         : m_pictures(pictures)
         , m_sheet(sheet)
     {
@@ -322,6 +411,120 @@ private:
     bool m_selected = false;
 };
 
+const char *const kPeerOption = "--plain-peer";
+
+QString rectText(const QRectF &rect)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(rect.x(), 0, 'g', 17)
+        .arg(rect.y(), 0, 'g', 17)
+        .arg(rect.width(), 0, 'g', 17)
+        .arg(rect.height(), 0, 'g', 17);
+}
+
+QRectF rectFrom(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return QRectF();
+    return QRectF(parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble());
+}
+
+// The peer in a process of its own, as the program has one: its CPU time is
+// then its own, not the screen reads'. It shows and hides on a line on its
+// input and answers once the screen has it.
+class Peer
+{
+public:
+    Peer(const QStringList &pictures, const QRectF &sheet, const QRect &geometry)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        QStringList{QString::fromLatin1(kPeerOption), rectText(geometry), rectText(sheet)} + pictures);
+        m_process.waitForStarted();
+        pin(m_process.processId());
+        m_ready = answer("ready");
+    }
+    ~Peer()
+    {
+        m_process.write("quit\n");
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool isReady() const { return m_ready; }
+    qint64 pid() const { return m_process.processId(); }
+    bool show(bool shown)
+    {
+        m_process.write(shown ? "show\n" : "hide\n");
+        return answer(shown ? "shown" : "hidden");
+    }
+
+private:
+    bool answer(const char *word)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000 && m_process.state() == QProcess::Running) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(1000))
+                continue;
+            if (m_process.readLine().trimmed() == word)
+                return true;
+        }
+        return false;
+    }
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+// The peer process's side: the window, driven by lines on its input.
+int runPeer(QApplication &application, const QStringList &arguments)
+{
+    const int at = arguments.indexOf(QString::fromLatin1(kPeerOption));
+    const QRect geometry = rectFrom(arguments.value(at + 1)).toRect();
+    const QRectF sheet = rectFrom(arguments.value(at + 2));
+    QList<QImage> pictures;
+    for (const QString &path : arguments.mid(at + 3))
+        pictures.append(QImage(path).convertToFormat(QImage::Format_RGB32));
+    if (geometry.isEmpty() || sheet.isEmpty() || pictures.isEmpty())
+        return 1;
+    PeerWindow window(pictures, sheet);
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window.setGeometry(geometry);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
+        char buffer[256];
+        const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            application.quit();
+            return;
+        }
+        pending.append(buffer, size_t(count));
+        for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (line == "show") {
+                window.show();
+                window.raise();
+                window.activateWindow();
+                window.repaint();
+                QCoreApplication::processEvents();
+                std::cout << "shown" << std::endl;
+            } else if (line == "hide") {
+                window.hide();
+                QCoreApplication::processEvents();
+                std::cout << "hidden" << std::endl;
+            } else if (line == "quit") {
+                application.quit();
+            }
+        }
+    });
+    std::cout << "ready" << std::endl;
+    return application.exec();
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -330,7 +533,22 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void report(benchmark::State &state, const std::vector<double> &program, const std::vector<double> &peer)
+// One side's figures for one step: the time to the screen, the CPU time
+// of its process, and the load average when the step began.
+struct Side
+{
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+    std::vector<double> load;
+    void add(double time, double cpu, double loadNow)
+    {
+        ms.push_back(time);
+        cpuMs.push_back(cpu);
+        load.push_back(loadNow);
+    }
+};
+
+void report(benchmark::State &state, const Side &program, const Side &peer)
 {
     auto put = [&](const char *name, const std::vector<double> &values) {
         if (values.empty())
@@ -339,10 +557,20 @@ void report(benchmark::State &state, const std::vector<double> &program, const s
         state.counters[std::string(name) + "_median_ms"] = median(values);
         state.counters[std::string(name) + "_max_ms"] = *std::max_element(values.begin(), values.end());
     };
-    put("program", program);
-    put("peer", peer);
-    if (!peer.empty() && median(peer) > 0)
-        state.counters["ratio"] = median(program) / median(peer);
+    put("program", program.ms);
+    put("peer", peer.ms);
+    if (!peer.ms.empty() && median(peer.ms) > 0)
+        state.counters["ratio"] = median(program.ms) / median(peer.ms);
+    if (!program.cpuMs.empty())
+        state.counters["program_cpu_median_ms"] = median(program.cpuMs);
+    if (!peer.cpuMs.empty())
+        state.counters["peer_cpu_median_ms"] = median(peer.cpuMs);
+    std::vector<double> loads = program.load;
+    loads.insert(loads.end(), peer.load.begin(), peer.load.end());
+    if (!loads.empty()) {
+        state.counters["load_min"] = *std::min_element(loads.begin(), loads.end());
+        state.counters["load_max"] = *std::max_element(loads.begin(), loads.end());
+    }
 }
 
 struct Scene
@@ -353,8 +581,6 @@ struct Scene
     QRect product;
     QPoint empty;
     std::unique_ptr<Peer> peer;
-    QRect peerArtwork;
-    QPoint peerEmpty;
 };
 
 // The program on the sample, and beside it (on the same place of the
@@ -393,24 +619,19 @@ bool setUp(benchmark::State &state, Scene &scene)
     grab(scene.frame).save(QStringLiteral("AppInputBenchmarkOpened.png"));
     // Beside the sheet, on the canvas.
     scene.empty = scene.frame.topLeft() + QPoint(int(sheet.left()) / 2 + 4, int(sheet.bottom()) - 10);
-    scene.peer = std::make_unique<Peer>(built.pictures, sheet);
-    scene.peer->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    scene.peer->setGeometry(scene.frame);
-    scene.peerArtwork = scene.artwork;
-    scene.peerEmpty = scene.empty;
+    scene.peer = std::make_unique<Peer>(built.pictures, sheet, scene.frame);
+    if (!scene.peer->isReady()) {
+        state.SkipWithError("the plain peer did not start");
+        return false;
+    }
     return true;
 }
 
 void showPeer(Scene &scene, bool shown)
 {
-    if (shown) {
-        scene.peer->show();
-        scene.peer->raise();
-        scene.peer->activateWindow();
-    } else {
-        scene.peer->hide();
+    scene.peer->show(shown);
+    if (!shown)
         scene.program.focus();
-    }
     settle(scene.artwork);
 }
 
@@ -420,8 +641,9 @@ struct Alternating
 {
     Scene scene;
     Fake fake;
-    std::vector<double> program;
-    std::vector<double> peer;
+    Side program;
+    Side peer;
+    const char *step = "";
 
     // False, with the error given, when the events or the scene cannot be had.
     bool setUp(benchmark::State &state)
@@ -433,20 +655,26 @@ struct Alternating
         return ::setUp(state, scene);
     }
 
-    // The milliseconds from `act` until the artwork differs, kept in the
-    // list of the side shown; false, with the error given and the screen
+    // The milliseconds from `act` until the artwork differs, and the CPU
+    // time the shown side's process spent until the artwork stood still
+    // again, kept for that side; false, with the error given and the screen
     // saved, when nothing was drawn.
     bool time(benchmark::State &state, bool plain, const std::function<void()> &act, const char *error,
               const QString &shot)
     {
+        const qint64 pid = plain ? scene.peer->pid() : scene.program.pid();
+        const double load = loadAverage();
+        const double cpuBefore = cpuMs(pid);
         const double ms = until(scene.artwork, act, differs);
         if (ms < 0) {
             state.SkipWithError(error);
             grab(scene.frame).save(shot);
             return false;
         }
-        (plain ? peer : program).push_back(ms);
         settle(scene.artwork);
+        const double cpu = cpuMs(pid) - cpuBefore;
+        (plain ? peer : program).add(ms, cpu, load);
+        fprintf(stderr, "%s %s: %.1f ms, %.0f CPU ms, load %.2f\n", step, plain ? "plain" : "program", ms, cpu, load);
         return true;
     }
 };
@@ -458,6 +686,7 @@ void BM_ClickToSelectionVsPlain(benchmark::State &state)
         return;
     Scene &scene = run.scene;
     Fake &fake = run.fake;
+    run.step = "click";
     const QPoint onArtwork = scene.artwork.center();
     for (auto _ : state) {
         for (const bool plain : {false, true}) {
@@ -473,10 +702,10 @@ void BM_ClickToSelectionVsPlain(benchmark::State &state)
                     state, plain, [&] { fake.click(); }, "the selection was not drawn",
                     QStringLiteral("AppInputBenchmarkNoSelection.png")))
                 return;
-            if (run.program.size() == 1 && !plain)
+            if (run.program.ms.size() == 1 && !plain)
                 grab(scene.frame).save(QStringLiteral("AppInputBenchmarkSelected.png"));
         }
-        state.SetIterationTime(run.program.back() * 1e-3);
+        state.SetIterationTime(run.program.ms.back() * 1e-3);
     }
     showPeer(scene, false);
     report(state, run.program, run.peer);
@@ -489,6 +718,7 @@ void BM_NextVariationVsPlain(benchmark::State &state)
         return;
     Scene &scene = run.scene;
     Fake &fake = run.fake;
+    run.step = "variation";
     // Nothing selected, the pointer off the sheet. The sheet opens on its
     // working variation, which shows the first stored one: the first step
     // selects that one and changes nothing on the screen.
@@ -507,7 +737,7 @@ void BM_NextVariationVsPlain(benchmark::State &state)
                     QStringLiteral("AppInputBenchmarkNoVariation.png")))
                 return;
         }
-        state.SetIterationTime(run.program.back() * 1e-3);
+        state.SetIterationTime(run.program.ms.back() * 1e-3);
     }
     grab(scene.frame).save(QStringLiteral("AppInputBenchmarkVariation.png"));
     report(state, run.program, run.peer);
@@ -531,7 +761,7 @@ void BM_DoubleClickToEditMode(benchmark::State &state)
         state.SkipWithError("no X test extension");
         return;
     }
-    std::vector<double> program;
+    Side program;
     for (auto _ : state) {
         Scene scene;
         if (!setUp(state, scene))
@@ -541,6 +771,8 @@ void BM_DoubleClickToEditMode(benchmark::State &state)
                          scene.frame.width() / 25, scene.frame.height() * 3 / 5);
         fake.move(scene.product.center());
         settle(scene.product);
+        const double load = loadAverage();
+        const double cpuBefore = cpuMs(scene.program.pid());
         const double ms = until(
             edge, [&] { fake.click(2); }, [](const QImage &, const QImage &now) { return darkShare(now) > 0.9; },
             60000);
@@ -549,12 +781,14 @@ void BM_DoubleClickToEditMode(benchmark::State &state)
             grab(scene.frame).save(QStringLiteral("AppInputBenchmarkNoEditMode.png"));
             return;
         }
-        program.push_back(ms);
         state.SetIterationTime(ms * 1e-3);
         settle(edge);
+        const double cpu = cpuMs(scene.program.pid()) - cpuBefore;
+        program.add(ms, cpu, load);
+        fprintf(stderr, "edit mode program: %.1f ms, %.0f CPU ms, load %.2f\n", ms, cpu, load);
         grab(scene.frame).save(QStringLiteral("AppInputBenchmarkEditMode.png"));
     }
-    report(state, program, {});
+    report(state, program, Side());
 }
 
 } // namespace
@@ -565,6 +799,13 @@ BENCHMARK(BM_DoubleClickToEditMode)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kPeerOption) == 0) {
+            QApplication application(argc, argv);
+            return runPeer(application, QCoreApplication::arguments());
+        }
+    }
+    chooseCores();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
