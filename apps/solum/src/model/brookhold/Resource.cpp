@@ -149,15 +149,16 @@ Resource::~Resource()
         Unloadable::markUnloadable(false);
         asset = m_asset;
         m_asset = nullptr;
-        if (asset) {
+        if (asset)
             disconnectAsset(asset.data());
-            asset->setOwningResource(nullptr);
-        }
         unbindFromDirectTarget(false);
         target = std::move(m_directTargetHandle);
         if (target)
             disconnect(target.get(), nullptr, this, nullptr);
     }
+    // Told with this resource let go: an asset's lock comes first.
+    if (asset && asset->owningResource() == this)
+        asset->setOwningResource(nullptr);
     target.reset();
     asset.reset();
 }
@@ -597,17 +598,20 @@ void Resource::unloadAsset()
     m_loading = true;
     AssetSP old = m_asset;
     m_asset = nullptr;
-    if (old) {
-        setThumbnail(old->thumbnail(), old->thumbnailHash());
+    if (old)
         disconnectAsset(old.data());
-        old->setOwningResource(nullptr);
-    }
     m_assetErrorCode = AssetLoader::Success;
     m_assetErrorMessage.clear();
     m_isModified = false;
     ResourceSP target = m_directTargetHandle ? m_directTargetHandle->resource() : ResourceSP();
     m_loading = wasLoading;
     locker.unlock();
+    // Read and told with this resource let go: an asset's lock comes first.
+    if (old) {
+        setThumbnail(old->thumbnail(), old->thumbnailHash());
+        if (old->owningResource() == this)
+            old->setOwningResource(nullptr);
+    }
     if (target)
         target->unloadAsset();
     old.reset();
@@ -626,13 +630,15 @@ void Resource::reloadAsset()
     m_loading = true;
     AssetSP old = m_asset;
     disconnectAsset(old.data());
-    old->setOwningResource(nullptr);
     m_asset = nullptr;
     m_assetErrorCode = AssetLoader::Success;
     m_assetErrorMessage.clear();
     m_loadTime = 0;
     m_loading = false;
     locker.unlock();
+    // Told with this resource let go: an asset's lock comes first.
+    if (old->owningResource() == this)
+        old->setOwningResource(nullptr);
     old.reset();
     if (!asset()) {
         const LoadNotice notice;
