@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -578,4 +579,43 @@ TEST_F(TextureTest, EventsAreLoggedAsOneStatisticsLine)
     }
     EXPECT_EQ(created, 1);
     EXPECT_EQ(destroyed, 1);
+}
+
+// A paged-out texture that is read comes back to RAM through the memory
+// manager: what the manager counts grows by the copy the texture then holds,
+// and the picture is the one paged out.
+TEST_F(TextureTest, ReadingAPagedOutTextureIsCountedByTheMemoryManager)
+{
+    const QImage pattern = GLTest::patternImage(16, 8);
+    struct Row
+    {
+        const char *label;
+        std::function<bool(const Texture &)> readsThePattern;
+    };
+    const Row rows[] = {
+        {"toImage", [&](const Texture &t) { return GLTest::differingPixels(pattern, t.toImage(false)) == 0; }},
+        {"samplePixel",
+         [&](const Texture &t) {
+             const QColor sample = t.samplePixel(3, 2, false);
+             const QRgb expected = pattern.pixel(3, 2);
+             return sample.isValid() && qAbs(sample.red() - qRed(expected)) <= 1
+                    && qAbs(sample.green() - qGreen(expected)) <= 1 && qAbs(sample.blue() - qBlue(expected)) <= 1
+                    && qAbs(sample.alpha() - qAlpha(expected)) <= 1;
+         }},
+    };
+    Hueloom::MemoryManager::CreateSingleton();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        Texture texture(QString::fromLatin1(row.label), pattern, false);
+        Texture::ensureMemoryLimitsFullfiled(0);
+        dataOf(texture).releaseRam();
+        ASSERT_TRUE(dataOf(texture).isRelocated());
+        ASSERT_EQ(dataOf(texture).memoryFootprintRam(), 0u);
+        const qint64 before = Hueloom::MemoryManager::Instance().ramInUse();
+        EXPECT_TRUE(row.readsThePattern(texture));
+        const quint64 held = dataOf(texture).memoryFootprintRam();
+        EXPECT_EQ(held, quint64(16 * 8 * 4));
+        EXPECT_EQ(Hueloom::MemoryManager::Instance().ramInUse() - before, qint64(held));
+    }
+    Hueloom::MemoryManager::DestroySingleton();
 }

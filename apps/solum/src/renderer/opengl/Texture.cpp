@@ -463,9 +463,14 @@ QImage Texture::toImage(bool premultiplied) const
 
     // A paged-out texture holds its pixels only in its paging file; its GPU
     // storage is a single pixel.
+    const bool readBack = d.relocated && d.ramData.isEmpty();
     if (d.relocated)
         d.loadDataToRam(false);
     const QByteArray bytes = d.ramData;
+    // The copy read back is the memory manager's to count, and to page out
+    // again at once when it is over its budget: this read keeps its bytes.
+    if (readBack && !bytes.isEmpty())
+        d.updateMemoryFootprint();
     const QImage::Format imageFormat = premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
     QImage image(d.width, d.height, imageFormat);
     if (image.isNull()) {
@@ -512,8 +517,11 @@ QColor Texture::samplePixel(int x, int y, bool premultiplied) const
 
     float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     if (!d.ramData.isEmpty() || d.relocated) {
+        const bool readBack = d.ramData.isEmpty();
         d.loadDataToRam(false);
         const QByteArray bytes = d.ramData;
+        if (readBack && !bytes.isEmpty())
+            d.updateMemoryFootprint();
         const quint64 offset = (quint64(d.width) * quint64(d.height - y - 1) + quint64(x)) * quint64(d.bytesPerPixel);
         if (offset + quint64(d.bytesPerPixel) > quint64(bytes.size())) {
             d.updateFootprintIfNeeded();
