@@ -391,24 +391,28 @@ TEST_F(XMLProjectReaderTest, MalformedAndTruncatedDocumentsGiveTheParsersError)
     EXPECT_NE(garbage.error, QXmlStreamReader::CustomError);
 }
 
-// A look takes the filter its record names, whatever the names; a record
-// that names none (older files) gives the first filter, even where a filter
-// has the look's name.
+// A look takes the filter its record names, whatever the names and whether
+// the filters come before or after the looks; a record that names none
+// (older files) gives the first filter, even where a filter has the look's
+// name.
 TEST_F(XMLProjectReaderTest, ALookTakesTheFilterItsRecordNames)
 {
-    const QByteArray project
-        = projectXml("<filters>\n<filter name=\"Coral\"/>\n<filter name=\"Meadow\"/>\n</filters>\n"
-                     "<looks>\n<look id=\"1\" name=\"Coral\" filter=\"1\"/>\n"
-                     "<look id=\"2\" name=\"Meadow\"/>\n<look id=\"3\" name=\"Dusk\" filter=\"1\"/>\n"
-                     "</looks>\n");
-    const ReadResult result = read(kDefaultAssets, project);
-    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
-    const Project &read = *result.project;
-    ASSERT_EQ(read.filters().size(), 2);
-    ASSERT_EQ(read.looks().size(), 3);
-    EXPECT_EQ(read.looks()[0]->filter(), read.filters()[1]) << "Coral on the filter it names";
-    EXPECT_EQ(read.looks()[1]->filter(), read.filters()[0]) << "none named: the first";
-    EXPECT_EQ(read.looks()[2]->filter(), read.filters()[1]);
+    const char *filters = "<filters>\n<filter name=\"Coral\"/>\n<filter name=\"Meadow\"/>\n</filters>\n";
+    const char *looks = "<looks>\n<look id=\"1\" name=\"Coral\" filter=\"1\"/>\n"
+                        "<look id=\"2\" name=\"Meadow\"/>\n<look id=\"3\" name=\"Dusk\" filter=\"1\"/>\n"
+                        "</looks>\n";
+    for (const bool filtersFirst : {true, false}) {
+        SCOPED_TRACE(filtersFirst ? "filters first" : "looks first");
+        const QByteArray sections = filtersFirst ? QByteArray(filters) + looks : QByteArray(looks) + filters;
+        const ReadResult result = read(kDefaultAssets, projectXml(sections));
+        ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+        const Project &read = *result.project;
+        ASSERT_EQ(read.filters().size(), 2);
+        ASSERT_EQ(read.looks().size(), 3);
+        EXPECT_EQ(read.looks()[0]->filter(), read.filters()[1]) << "Coral on the filter it names";
+        EXPECT_EQ(read.looks()[1]->filter(), read.filters()[0]) << "none named: the first";
+        EXPECT_EQ(read.looks()[2]->filter(), read.filters()[1]);
+    }
 }
 
 TEST_F(XMLProjectReaderTest, SparseFilesGetTheDefaults)
@@ -686,4 +690,34 @@ TEST_F(XMLProjectReaderTest, SingleLookOfAStream)
     ASSERT_EQ(look->lightStates().size(), 1);
     EXPECT_FLOAT_EQ(look->lightStates()[0]->intensity(), 0.5f);
     EXPECT_EQ(look->filter(), fixture.filter);
+}
+
+// A filter removed while looks use it moves them to the first filter left:
+// the session shows what the file then holds and reopens with.
+TEST_F(XMLProjectReaderTest, RemovingALooksFilterMovesItToTheFilterItIsSavedWith)
+{
+    RichProject fixture;
+    Project &p = *fixture.project;
+    FilterSP dusk(new Filter());
+    dusk->setName(QStringLiteral("Dusk"));
+    FilterSP meadow(new Filter());
+    meadow->setName(QStringLiteral("Meadow"));
+    p.setFilters({fixture.filter, dusk, meadow});
+    p.looks()[1]->setFilter(dusk);
+    p.workingLook()->setFilter(dusk);
+    p.looks()[0]->setFilter(meadow);
+
+    p.setFilters({meadow, fixture.filter});
+    EXPECT_EQ(p.looks()[1]->filter(), meadow) << "the removed filter's look";
+    EXPECT_EQ(p.workingLook()->filter(), meadow);
+    EXPECT_EQ(p.looks()[0]->filter(), meadow) << "a kept filter stays";
+
+    const ReadResult reopened = read(writeAssetsXml(p), writeProjectXml(p));
+    ASSERT_EQ(reopened.error, QXmlStreamReader::NoError) << reopened.message.toStdString();
+    ASSERT_EQ(reopened.project->looks().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(reopened.project->looks()[i]->filter());
+        EXPECT_EQ(reopened.project->looks()[i]->filter()->name(), p.looks()[i]->filter()->name());
+    }
 }

@@ -917,6 +917,7 @@ void XMLProjectReader::readProject()
     }
     if (hasError())
         return;
+    resolveLookFilters();
 
     Project &project = *m_project;
     if (project.filters().isEmpty()) {
@@ -1103,6 +1104,18 @@ void XMLProjectReader::readLooks()
     m_project->setLooks(looks);
 }
 
+void XMLProjectReader::resolveLookFilters()
+{
+    const QVector<FilterSP> filters = m_project->filters();
+    for (const auto &entry : qAsConst(m_lookFilterIndexes)) {
+        // Files without the look's own filter give it the first one.
+        const int index = entry.second;
+        const FilterSP filter = index >= 0 ? filters.value(m_firstReadFilter + index) : FilterSP();
+        entry.first->setFilter(filter ? filter : filters.value(0));
+    }
+    m_lookFilterIndexes.clear();
+}
+
 void XMLProjectReader::readLook(const LookSP &look)
 {
     const QXmlStreamAttributes attributes = this->attributes();
@@ -1110,10 +1123,9 @@ void XMLProjectReader::readLook(const LookSP &look)
         look->setName(attr(attributes, QStringLiteral("name")));
     if (has(attributes, QStringLiteral("id")))
         look->setIdentifier(toInt(attributes, QStringLiteral("id")));
-    // Files without the look's own filter give it the first one.
-    const int index = toInt(attributes, QStringLiteral("filter"), -1);
-    const FilterSP filter = index >= 0 ? m_project->filters().value(m_firstReadFilter + index) : FilterSP();
-    look->setFilter(filter ? filter : m_project->filters().value(0));
+    // The filters may come later in the file: the index is resolved once
+    // everything is read.
+    m_lookFilterIndexes.append({look, toInt(attributes, QStringLiteral("filter"), -1)});
     readSection({{QLatin1String("parts"),
                   [&] {
                       QVector<PartStateSP> states = look->partStates();
@@ -1333,6 +1345,7 @@ void XMLProjectReader::readSingleLook(ProjectSP project, LookSP look)
             m_swatches.insert(swatch->identifier(), swatch);
     }
     readSection({{QLatin1String("look"), [&] { readLook(look); }}});
+    resolveLookFilters();
     m_project.reset();
 }
 

@@ -85,6 +85,8 @@ private:
     void readEffect(const FilterSP &filter);
     void readLooks();
     void readLook(const LookSP &look);
+    // Gives each look read its filter, once the filters are known.
+    void resolveLookFilters();
     void readLookParts(const LookSP &look, QVector<PartStateSP> &states, QHash<int, PartSP> &table);
     void readLookPart(const LookSP &look, QVector<PartStateSP> &states, const QHash<int, PartSP> &table,
                       const QXmlStreamAttributes &attributes);
@@ -140,6 +142,8 @@ private:
     bool m_importing = false;
     // Where the filters of the file being read start in the project's list.
     int m_firstReadFilter = 0;
+    // Each look read with the index of its filter in the file (-1: none).
+    QVector<QPair<LookSP, int>> m_lookFilterIndexes;
 };
 
 } // namespace Solum

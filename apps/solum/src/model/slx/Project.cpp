@@ -877,6 +877,17 @@ void Project::setSwatches(const QVector<SwatchSP> &swatches)
 void Project::setFilters(const QVector<FilterSP> &filters)
 {
     m_filters = filters;
+    // A look whose filter went moves to the first one left, which is the one
+    // it is saved and reopened with.
+    const FilterSP first = filters.value(0);
+    QVector<LookSP> looks = m_looks;
+    if (m_workingLook)
+        looks.append(m_workingLook);
+    for (const LookSP &look : qAsConst(looks)) {
+        const FilterSP filter = look ? look->filter() : FilterSP();
+        if (filter && !filters.contains(filter))
+            look->setFilter(first);
+    }
     watchFilters();
     emit filtersChanged();
 }
