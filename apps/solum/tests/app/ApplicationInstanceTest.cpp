@@ -356,3 +356,38 @@ TEST(ApplicationInstance, SilentConnectionsGiveWayToARealSender)
     for (int fd : silent)
         ::close(fd);
 }
+
+// A runtime folder deep enough that the socket's path passes what a local
+// socket's address holds still hands over, through the same private folder.
+TEST(ApplicationInstance, ADeepRuntimeFolderStillHandsOver)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString deep = base.path() + QLatin1Char('/') + QString(60, QLatin1Char('d')) + QLatin1Char('/')
+                         + QString(60, QLatin1Char('e'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+    struct Restore
+    {
+        QByteArray value;
+        ~Restore() { qputenv("XDG_RUNTIME_DIR", value); }
+    } restore{previous};
+
+    const QString key = uniqueKey();
+    ApplicationInstance first(key);
+    ASSERT_GE(QFile::encodeName(first.socketPath()).size(), int(sizeof(sockaddr_un::sun_path)));
+    ASSERT_TRUE(first.start());
+    EXPECT_EQ(modeOf(first.socketPath()), mode_t(0600)) << "the socket is in the private folder";
+    std::unique_ptr<ApplicationController> own;
+    ApplicationController *controller = controllerOrOwn(own);
+    const int before = controller->filesToOpen().size();
+    QByteArray args[] = {"HueloomApp", "deep.hulm"};
+    char *argv[] = {args[0].data(), args[1].data()};
+    ApplicationInstance later(key);
+    EXPECT_FALSE(Hueloom::Main::handOverToRunningInstance(later, 2, argv));
+    ASSERT_TRUE(waitForFiles(*controller, before + 1));
+    EXPECT_EQ(controller->filesToOpen().mid(before),
+              QStringList(QDir::current().absoluteFilePath(QStringLiteral("deep.hulm"))));
+}

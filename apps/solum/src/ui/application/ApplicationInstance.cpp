@@ -50,16 +50,61 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(text);
 }
 
-bool fillAddress(const QString &path, sockaddr_un &address)
+// A local socket's address holds 108 bytes. A socket in a deeper folder is
+// reached through the short name /proc gives the folder's descriptor: the
+// same private folder, so no one else may connect. The descriptor must stay
+// open while the address is bound or connected to.
+class SocketAddress
 {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    const QByteArray bytes = QFile::encodeName(path);
-    if (bytes.size() >= int(sizeof address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-    return true;
-}
+public:
+    explicit SocketAddress(const QString &path)
+    {
+        std::memset(&m_address, 0, sizeof m_address);
+        m_address.sun_family = AF_UNIX;
+        QByteArray bytes = QFile::encodeName(path);
+        if (bytes.size() >= int(sizeof m_address.sun_path)) {
+            const int slash = bytes.lastIndexOf('/');
+            m_folder = ::open(bytes.left(qMax(slash, 1)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (m_folder < 0) {
+                m_error = QStringLiteral("Cannot open the folder of %1: %2").arg(path, errnoText(errno));
+                return;
+            }
+            bytes = "/proc/self/fd/" + QByteArray::number(m_folder) + bytes.mid(slash);
+            struct stat viaProc;
+            struct stat folder;
+            if (bytes.size() >= int(sizeof m_address.sun_path)
+                || ::stat(bytes.left(bytes.lastIndexOf('/')).constData(), &viaProc) != 0
+                || ::fstat(m_folder, &folder) != 0 || viaProc.st_ino != folder.st_ino
+                || viaProc.st_dev != folder.st_dev) {
+                m_error = QStringLiteral("The path %1 is too long for a local socket (%2 bytes at most) and /proc "
+                                         "cannot shorten it: set XDG_RUNTIME_DIR to a shorter folder")
+                              .arg(path)
+                              .arg(sizeof m_address.sun_path - 1);
+                return;
+            }
+        }
+        std::memcpy(m_address.sun_path, bytes.constData(), size_t(bytes.size()));
+        m_valid = true;
+    }
+    ~SocketAddress()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    SocketAddress(const SocketAddress &) = delete;
+    SocketAddress &operator=(const SocketAddress &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString error() const { return m_error; }
+    const sockaddr *address() const { return reinterpret_cast<const sockaddr *>(&m_address); }
+    socklen_t size() const { return sizeof m_address; }
+
+private:
+    sockaddr_un m_address;
+    int m_folder = -1;
+    bool m_valid = false;
+    QString m_error;
+};
 
 bool readAll(int fd, char *data, int length)
 {
@@ -345,12 +390,12 @@ bool ApplicationInstance::start()
     // is stale.
     const QByteArray socketName = QFile::encodeName(socketPath());
     ::unlink(socketName.constData());
-    sockaddr_un address;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || !fillAddress(socketPath(), address)
-        || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::chmod(socketName.constData(), 0600) != 0 || ::listen(fd, 8) != 0) {
-        logError(QStringLiteral("Cannot create IPC queue: ") + errnoText(errno));
+    const SocketAddress address(socketPath());
+    const int fd = address.isValid() ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    if (fd < 0 || ::bind(fd, address.address(), address.size()) != 0 || ::chmod(socketName.constData(), 0600) != 0
+        || ::listen(fd, 8) != 0) {
+        logError(QStringLiteral("Cannot create IPC queue: ")
+                 + (address.isValid() ? errnoText(errno) : address.error()));
         if (fd >= 0)
             ::close(fd);
         // Still the first instance: later ones find the lock taken.
@@ -402,9 +447,9 @@ QEvent *ApplicationInstance::eventForMessage(const char *message, int length)
 
 bool ApplicationInstance::write(const QByteArray &message, QString &error)
 {
-    sockaddr_un address;
-    if (!fillAddress(socketPath(), address)) {
-        error = QStringLiteral("the socket path is too long");
+    const SocketAddress address(socketPath());
+    if (!address.isValid()) {
+        error = address.error();
         return false;
     }
     QElapsedTimer timer;
@@ -419,7 +464,7 @@ bool ApplicationInstance::write(const QByteArray &message, QString &error)
         }
         const qint64 remaining = qMax<qint64>(100, m_sendTimeLimit - timer.elapsed());
         setTimeouts(fd, int(qMin<qint64>(remaining, 5000)));
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        if (::connect(fd, address.address(), address.size()) == 0) {
             char ack = 0;
             const bool done = writeAll(fd, message.constData(), message.size()) && readAll(fd, &ack, 1) && ack == 1;
             const int reason = errno;
