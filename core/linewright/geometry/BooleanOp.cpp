@@ -418,13 +418,13 @@ double clockwiseTurn(const TPoint2D<double> &b, const TPoint2D<double> &o)
     return a;
 }
 
-// The region an operand covers under the even-odd rule, as outlines that
-// neither cross nor touch themselves or each other: every path is cut where it
-// meets itself or another path, each stretch that bounds the region is turned
-// so the region lies on its left, and the loops are walked taking the sharpest
-// left turn at every meeting point, which parts loops that only touch there.
-// False when the operand cannot be taken apart this way (the caller falls back).
-bool evenOddOutlines(const PathList &given, bool closePaths, PathList &result)
+// The region paths cover under a fill rule, as outlines that neither cross
+// nor touch themselves or each other: every path is cut where it meets itself
+// or another path, each stretch that bounds the region is turned so the
+// region lies on its left, and the loops are walked taking the sharpest left
+// turn at every meeting point, which parts loops that only touch there.
+// False when the paths cannot be taken apart this way (the caller falls back).
+bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, PathList &result)
 {
     PathList paths;
     for (const IntrusivePointer<Path> &p : given) {
@@ -611,7 +611,10 @@ bool evenOddOutlines(const PathList &given, bool closePaths, PathList &result)
             double where = a.t + span / 2.0;
             double gap = -1.0;
             for (const double f : {0.5, 0.25, 0.75, 0.375, 0.625}) {
-                const double t = a.t + span * f;
+                double t = a.t + span * f;
+                // Not on a knot: across a corner both probes may fall on one side.
+                if (nearKnot(t))
+                    t += std::min(0.5, 0.25 * span) * (f > 0.5 ? -1.0 : 1.0);
                 const double g = clearance(pointOn(p, t), i, std::min(int(std::floor(wrapParameter(t, n))), n - 1));
                 if (g > gap) {
                     gap = g;
@@ -626,8 +629,8 @@ bool evenOddOutlines(const PathList &given, bool closePaths, PathList &result)
             const double probe = gap > 0.1 * standOff ? std::min(standOff, 0.25 * gap) : standOff;
             const TPoint2D<double> left(-u.y * probe, u.x * probe);
             const TPoint2D<double> probed = pointOn(p, where);
-            const bool inLeft = contains(paths, TPoint2D<float>(probed + left), Qt::OddEvenFill);
-            const bool inRight = contains(paths, TPoint2D<float>(probed - left), Qt::OddEvenFill);
+            const bool inLeft = contains(paths, TPoint2D<float>(probed + left), rule);
+            const bool inRight = contains(paths, TPoint2D<float>(probed - left), rule);
             // The same region on both sides (an edge doubled over another): no outline.
             if (inLeft == inRight)
                 continue;
@@ -707,11 +710,35 @@ bool evenOddOutlines(const PathList &given, bool closePaths, PathList &result)
         }
     }
     for (int i = 0; i < paths.size(); ++i) {
-        if (cuts[i].isEmpty())
+        if (!cuts[i].isEmpty())
+            continue;
+        if (rule == Qt::OddEvenFill) {
             loops.append(paths[i]);
+            continue;
+        }
+        // Under the non-zero rule a path that meets nothing may lie inside
+        // the region or bound it either way round.
+        const Path *p = paths[i].data();
+        const TPoint2D<double> u = pointOn(p, 0.501) - pointOn(p, 0.499);
+        if (!(u.length() > 0.0))
+            continue;
+        const TPoint2D<double> left = TPoint2D<double>(-u.y, u.x) * (standOff / u.length());
+        const TPoint2D<double> at = pointOn(p, 0.5);
+        const bool inLeft = contains(paths, TPoint2D<float>(at + left), rule);
+        if (inLeft == contains(paths, TPoint2D<float>(at - left), rule))
+            continue;
+        IntrusivePointer<Path> copy(p->clone());
+        if (!inLeft)
+            copy->reverse();
+        loops.append(copy);
     }
     result = loops;
     return true;
+}
+
+bool evenOddOutlines(const PathList &given, bool closePaths, PathList &result)
+{
+    return regionOutlines(given, closePaths, Qt::OddEvenFill, result);
 }
 
 // Outlines of an operand that cross or touch themselves or each other are
@@ -906,6 +933,26 @@ SplitGraph buildMultiGraphResolved(const QVector<PathList> &operands, bool close
     return buildMultiGraph(moved, closePaths);
 }
 
+// The direction a path leaves a crossing in, from its tangent there: a point a
+// fixed step on may already lie past the next crossing (an edge through the
+// other outline's corner crosses it twice a hair apart).
+TPoint2D<double> leavingDirection(const SplitNode *node)
+{
+    const Path *p = node->path;
+    const int n = p->numKnots();
+    double t = wrapParameter(node->t, n);
+    // Just short of a knot is at it: the path leaves along the next segment.
+    if (std::ceil(t) - t < kKnotContact)
+        t = std::ceil(t) >= n ? 0.0 : std::ceil(t);
+    const int i = std::min(int(std::floor(t)), n - 1);
+    const TPoint2D<double> d = TCubicBezier<double>(p->segment(i)).firstDerivativeAtParameter(t - i);
+    if (d.length() > 0.0)
+        return d;
+    // A handle on its knot has no tangent there: a chord short of the next crossing.
+    const double h = std::min(0.01, 0.25 * edgeSpan(node->t, node->next->t, n));
+    return pointOn(p, node->t + h) - pointOn(p, node->t);
+}
+
 SplitGraph buildMultiGraph(const QVector<PathList> &operands, bool closePaths)
 {
     SplitGraph graph;
@@ -923,14 +970,8 @@ SplitGraph buildMultiGraph(const QVector<PathList> &operands, bool closePaths)
     for (OperandRecord &r : graph.records)
         sortAndLink(r);
     for (OperandRecord &r : graph.records) {
-        for (SplitNode *node : r.nodes) {
-            const TPoint2D<float> p0 = node->path->pointAtParameter(node->t);
-            const TPoint2D<float> p1 = node->path->pointAtParameter(node->t + 0.01);
-            const TPoint2D<float> q1 = node->link->path->pointAtParameter(node->link->t + 0.01);
-            const TPoint2D<float> u = p1 - p0;
-            const TPoint2D<float> v = q1 - p0;
-            node->crossesLeft = u.x * v.y - u.y * v.x > 0.0f;
-        }
+        for (SplitNode *node : r.nodes)
+            node->crossesLeft = leavingDirection(node).crossProduct(leavingDirection(node->link)) > 0.0;
     }
     for (int i = 0; i < n; ++i) {
         for (SplitNode *node : graph.records[i].nodes) {
@@ -1110,6 +1151,11 @@ void sortAndLink(OperandRecord &record)
         }
         runStart = i + 1;
     }
+}
+
+bool nonZeroOutlines(const QVector<IntrusivePointer<Path>> &paths, QVector<IntrusivePointer<Path>> &result)
+{
+    return regionOutlines(paths, true, Qt::WindingFill, result);
 }
 
 void dumpNodes(const SplitGraph &graph)

@@ -32,6 +32,11 @@ double middleParameter(double t0, double t1, int knots)
 QVector<IntrusivePointer<Path>> simplify(const QVector<IntrusivePointer<Path>> &paths)
 {
     QVector<IntrusivePointer<Path>> result;
+    // Crossings alone miss a vertex the outline passes twice and edges it runs
+    // along twice; the cut at every meeting sees those.
+    if (nonZeroOutlines(paths, result))
+        return result;
+    result.clear();
     SplitGraph graph;
     OperandRecord record;
     for (const IntrusivePointer<Path> &p : paths) {

@@ -59,6 +59,9 @@ struct SplitGraph
 // node pairs; crossings that land on one point are merged first.
 void addCrossings(SplitGraph &graph, int ra, int ia, int rb, int ib, bool closePaths);
 void sortAndLink(OperandRecord &record);
+// Outlines of the region the paths cover under the non-zero rule, which
+// neither cross nor overlap; false when the paths cannot be taken apart so.
+bool nonZeroOutlines(const QVector<IntrusivePointer<Path>> &paths, QVector<IntrusivePointer<Path>> &result);
 // Prints the nodes of every record to standard output.
 void dumpNodes(const SplitGraph &graph);
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <QStringList>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <random>
 
@@ -676,29 +678,36 @@ QVector<PublishedCase> publishedCases()
 } // namespace
 
 // Outlines that cross, touch and run back along themselves many times, each
-// answered at once. The operation reads its operands with the even-odd rule,
-// so the cases stored under the non-zero rule are only run through it.
+// answered at once. The operation reads its operands with the even-odd rule:
+// the cases stored under the non-zero rule go through simplify first.
 TEST(BooleanOpTest, PublishedCasesGiveTheirAreas)
 {
+    // Exact areas of the answers (the file's own are rounded to its tolerance).
+    const QMap<int, double> exact{{8, 95942.6503},    {81, 46113.2813},   {62, 15000.0},      {70, 6250.0},
+                                  {143, 314958.6552}, {163, 536401.2727}, {171, 603183.8070}, {172, 375207.8612}};
     const QVector<PublishedCase> cases = publishedCases();
-    ASSERT_EQ(cases.size(), 6);
+    ASSERT_EQ(cases.size(), 8);
     for (const PublishedCase &c : cases) {
         SCOPED_TRACE(c.number);
         ASSERT_FALSE(c.subjects.isEmpty());
-        QVector<PathList> operands{c.subjects};
-        if (!c.clips.isEmpty())
-            operands.append(c.clips);
+        ASSERT_TRUE(exact.contains(c.number));
+        // Processor time, so a busy machine does not stretch it.
+        const std::clock_t start = std::clock();
+        const PathList subjects = c.nonZero ? simplify(c.subjects) : c.subjects;
+        const PathList clips = c.nonZero && !c.clips.isEmpty() ? simplify(c.clips) : c.clips;
+        QVector<PathList> operands{subjects};
+        if (!clips.isEmpty())
+            operands.append(clips);
         const QVector<PathList> result = booleanOp(operands, c.op, true);
+        EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 1.0);
         PathList flat;
         for (const PathList &compound : result)
             flat += compound;
-        EXPECT_FALSE(flat.isEmpty());
-        if (c.nonZero)
-            continue;
-        // The suite's own tolerance: half a percent. The answer is nested
-        // strictly here: the operation's own loose nesting fills right under
-        // the even-odd rule but does not give each loop its sign.
-        EXPECT_NEAR(std::abs(nestedArea(nestedCopy(flat))), c.area, 0.005 * c.area);
+        ASSERT_FALSE(flat.isEmpty());
+        // The answer is nested strictly here: the operation's own loose
+        // nesting fills right under the even-odd rule but does not give each
+        // loop its sign.
+        EXPECT_NEAR(std::abs(nestedArea(nestedCopy(flat))), exact[c.number], 1e-4 * exact[c.number]);
 
         // Away from the outlines, the answer covers what the rule says.
         QRectF box;
@@ -711,11 +720,156 @@ TEST(BooleanOpTest, PublishedCasesGiveTheirAreas)
                 const PF p(box.left() + (i + 0.37) * box.width() / 30, box.top() + (j + 0.61) * box.height() / 30);
                 if (boundaryDistance(all, p) < 0.5)
                     continue;
-                const bool expected = rule(c.op, evenOdd(c.subjects, p), evenOdd(c.clips, p));
+                const Qt::FillRule fill = c.nonZero ? Qt::WindingFill : Qt::OddEvenFill;
+                const bool expected
+                    = rule(c.op, contains(c.subjects, p, fill), !c.clips.isEmpty() && contains(c.clips, p, fill));
                 if (evenOdd(flat, p) != expected)
                     ++wrong;
             }
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// Three outlines that cross nothing and touch pairwise at vertices, around a
+// pocket that is not part of their region (one runs the other way round).
+TEST(BooleanOpTest, OutlinesThatOnlyTouchKeepTheirRegion)
+{
+    const PathList touching{
+        polygon({PF(258.396057f, 307.361115f), PF(10, 510), PF(360, 460), PF(500, 470), PF(462.22641f, 377.28302f),
+                 PF(535.078125f, 361.09375f), PF(433.945404f, 307.865997f), PF(390, 200), PF(326.862762f, 251.506714f),
+                 PF(20, 90)}),
+        polygon({PF(500, 470), PF(780, 490), PF(605.42572f, 398.118805f)}),
+        polygon({PF(605.42572f, 398.118805f), PF(535.078125f, 361.09375f), PF(720, 320)})};
+    const double area = totalArea(touching);
+    EXPECT_NEAR(area, 95942.6497, 1e-2);
+    const PathList cover{polygon({PF(0, 0), PF(800, 0), PF(800, 600), PF(0, 600)})};
+    const struct
+    {
+        const char *name;
+        PathList other;
+        BooleanOp::Op op;
+        double area;
+    } rows[] = {{"union with nothing", PathList(), BooleanOp::Union, area},
+                {"inside a cover", cover, BooleanOp::Intersection, area},
+                {"cut out of a cover", cover, BooleanOp::InverseDifference, 480000.0 - area}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const PathList result = booleanOp(touching, row.other, row.op, true);
+        EXPECT_NEAR(std::abs(nestedArea(nestedCopy(result))), row.area, 1e-4 * row.area);
+        for (const IntrusivePointer<Path> &p : result)
+            EXPECT_GT(p->numKnots(), 2);
+    }
+}
+
+// A path that passes twice through one vertex: the overlap of its two loops
+// is covered twice, so under the non-zero rule it is inside, not a hole.
+TEST(SimplifyTest, VertexPassedTwiceGivesTheNonZeroRegion)
+{
+    const struct
+    {
+        const char *name;
+        QVector<PF> points;
+        double area;
+    } rows[] = {
+        // The second loop leaves along the first one's base and crosses it.
+        {"loops sharing a base",
+         {PF(300, 100), PF(450, 100), PF(300, 350), PF(150, 100), PF(450, 100), PF(850, 250)},
+         46113.28125},
+        // The second loop starts inside the first one's corner and leaves it.
+        {"loop in the other's corner",
+         {PF(0, 0), PF(400, 0), PF(200, 200), PF(0, 0), PF(300, 50), PF(250, 190)},
+         40898.98990},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const PathList input{polygon(row.points)};
+        const PathList outlines = simplify(input);
+        ASSERT_FALSE(outlines.isEmpty());
+        EXPECT_NEAR(std::abs(nestedArea(nestedCopy(outlines))), row.area, 1e-4 * row.area);
+        // The outlines do not overlap: read either way they cover the non-zero region.
+        const QRectF box = input[0]->boundingBox();
+        for (int i = 0; i < 25; ++i) {
+            for (int j = 0; j < 25; ++j) {
+                const PF p(box.left() + (i + 0.37) * box.width() / 25, box.top() + (j + 0.61) * box.height() / 25);
+                if (boundaryDistance(input, p) < 0.5)
+                    continue;
+                EXPECT_EQ(contains(outlines, p, Qt::OddEvenFill), contains(input, p, Qt::WindingFill));
+                EXPECT_EQ(contains(outlines, p, Qt::WindingFill), contains(input, p, Qt::WindingFill));
+            }
+        }
+    }
+}
+
+// An edge through the other operand's corner crosses it twice a hair apart
+// once the operands are moved off the touch; the faces must still come out.
+TEST(BooleanOpTest, ExclusionAndDivisionWhereAnEdgePassesThroughACorner)
+{
+    const PathList triangle{polygon({PF(0, 0), PF(400, 0), PF(200, 200)})};
+    const PathList bowTie{polygon({PF(0, 0), PF(400, 0), PF(0, 400), PF(400, 400)})};
+    const struct
+    {
+        const char *name;
+        PathList shape;
+        PF shift;
+        double exclusion;
+    } rows[] = {
+        {"triangle", triangle, PF(0, 0), 60000.0},
+        {"bow tie", bowTie, PF(0, 0), 80000.0},
+        {"triangle, square a hair off", triangle, PF(0.008f, 0.006f), 60002.40014},
+        {"bow tie, square a hair off", bowTie, PF(0.008f, 0.006f), 79999.99548},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const PF d = row.shift;
+        const PathList square{polygon(
+            {PF(100 + d.x, 100 + d.y), PF(300 + d.x, 100 + d.y), PF(300 + d.x, 300 + d.y), PF(100 + d.x, 300 + d.y)})};
+        const QVector<PathList> operands{row.shape, square};
+        PathList exclusion;
+        for (const PathList &c : booleanOp(operands, BooleanOp::Exclusion, true))
+            exclusion += c;
+        EXPECT_NEAR(std::abs(nestedArea(nestedCopy(exclusion))), row.exclusion, 1e-4 * row.exclusion);
+        EXPECT_NEAR(std::abs(nestedArea(nestedCopy(booleanOp(row.shape, square, BooleanOp::Exclusion, true)))),
+                    row.exclusion, 1e-4 * row.exclusion);
+        // The pieces of the division cover what either operand covers, each place once.
+        const QVector<PathList> pieces = booleanOp(operands, BooleanOp::Division, true);
+        for (int i = 0; i < 20; ++i) {
+            for (int j = 0; j < 20; ++j) {
+                const PF p(i * 20.0f + 7.3f, j * 20.0f + 4.1f);
+                int in = 0;
+                for (const PathList &piece : pieces)
+                    in += evenOdd(piece, p) ? 1 : 0;
+                EXPECT_EQ(in, evenOdd(row.shape, p) || evenOdd(square, p) ? 1 : 0) << p.x << "," << p.y;
+            }
+        }
+    }
+}
+
+// The many-operand Exclusion traces all faces in one graph; on pairs of
+// self-crossing outlines it answers what the pair form answers.
+TEST(BooleanOpTest, ManyOperandExclusionAgreesWithThePairForm)
+{
+    std::mt19937 gen(2024);
+    std::uniform_real_distribution<double> offset(-100, 100), spread(-150, 150);
+    auto scribble = [&](int n, double cx, double cy) {
+        QVector<PF> points;
+        for (int i = 0; i < n; ++i)
+            points.append(PF(float(cx + spread(gen)), float(cy + spread(gen))));
+        return polygon(points);
+    };
+    int differing = 0;
+    for (int k = 0; k < 2500; ++k) {
+        const PathList a{scribble(4 + k % 5, 0, 0)};
+        const PathList b{scribble(4 + (k / 5) % 5, offset(gen), offset(gen))};
+        PathList many;
+        for (const PathList &c : booleanOp(QVector<PathList>{a, b}, BooleanOp::Exclusion, true))
+            many += c;
+        const double m = std::abs(nestedArea(nestedCopy(many)));
+        const double two = std::abs(nestedArea(nestedCopy(booleanOp(a, b, BooleanOp::Exclusion, true))));
+        if (std::abs(m - two) > 1e-3 * std::max({1.0, m, two})) {
+            ++differing;
+            ADD_FAILURE() << "pair " << k << ": " << m << " against " << two;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
