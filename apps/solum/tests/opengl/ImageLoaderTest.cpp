@@ -74,11 +74,11 @@ QByteArray fixture(const char *name)
 
 
 // An uncompressed true-colour TGA (version 2), rows from the top; pixel bytes as the file stores them.
-QByteArray tga(int bits, int width, int height, const QByteArray &pixel)
+QByteArray tga(int bits, int width, int height, const QByteArray &pixel, bool withId = true)
 {
     // An image id: without one the header also reads as an icon directory. The
     // reader skips it twice; twelve bytes keep the pixels whole.
-    const QByteArray id("hueloom test");
+    const QByteArray id = withId ? QByteArray("hueloom test") : QByteArray();
     QByteArray bytes(18, '\0');
     bytes[0] = char(id.size());
     bytes[2] = 2;
@@ -215,6 +215,63 @@ TEST_F(ImageLoaderTest, StillAndMultiPageFilesGiveOneFramePerPicture)
             }
         }
     }
+}
+
+// A file whose first bytes the wrong reader claims is read by the reader its
+// extension names; without an extension nothing else is tried.
+TEST_F(ImageLoaderTest, FilesTheSniffedReaderCannotReadFallBackToTheirExtension)
+{
+    const QByteArray bytes = tga(24, 16, 8, QByteArray("\x10\x20\x30", 3), false);
+    ASSERT_TRUE(bytes.startsWith(QByteArray("\x00\x00\x02\x00", 4)));
+    Hueloom::AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(bytes, QStringLiteral("/images/plain.TGA"), asset, error), AssetLoader::kNoError)
+        << error.toStdString();
+    const Hueloom::ObjectPointer<Hueloom::Texture> texture(qobject_cast<Hueloom::Texture *>(asset.data()));
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->frames().size(), 1);
+    const QImage image = texture->frames().at(0)->texture().toImage(false);
+    EXPECT_EQ(image.size(), QSize(16, 8));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0x30, 0x20, 0x10));
+    EXPECT_EQ(texture->rawData(), bytes);
+
+    Hueloom::AssetSP none;
+    EXPECT_EQ(load(bytes, QStringLiteral("/images/plain"), none, error), AssetLoader::kErrorExtension);
+    EXPECT_FALSE(none);
+}
+
+// Readers hand pictures with soft edges (TIFF) premultiplied; frames hold
+// straight colour, so yellow at alpha 115 stays full yellow.
+TEST_F(ImageLoaderTest, PremultipliedPicturesGiveStraightFrames)
+{
+    const QRgb yellow = qRgba(255, 255, 0, 115);
+    QImage straight(6, 4, QImage::Format_ARGB32);
+    straight.fill(yellow);
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888_Premultiplied,
+                                        QImage::Format_RGBA64_Premultiplied, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(int(format));
+        const QImage frame = Hueloom::Brookhold::detail::straightAlpha(straight.convertToFormat(format));
+        EXPECT_EQ(frame.pixelFormat().premultiplied(), QPixelFormat::NotPremultiplied);
+        EXPECT_EQ(frame.pixel(2, 2), yellow);
+        const OpenGL::Texture texture(QStringLiteral("frame"), frame, true);
+        EXPECT_EQ(texture.toImage(false).pixel(2, 2), yellow);
+    }
+
+    const QByteArray tiff = encoded(straight, "TIFF");
+    {
+        QBuffer buffer;
+        buffer.setData(tiff);
+        buffer.open(QIODevice::ReadOnly);
+        ASSERT_EQ(QImageReader(&buffer).read().format(), QImage::Format_ARGB32_Premultiplied);
+    }
+    Hueloom::AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(tiff, QStringLiteral("/images/soft.tif"), asset, error), AssetLoader::kNoError)
+        << error.toStdString();
+    const Hueloom::ObjectPointer<Hueloom::Texture> texture(qobject_cast<Hueloom::Texture *>(asset.data()));
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->frames().size(), 1);
+    EXPECT_EQ(texture->frames().at(0)->texture().toImage(false).pixel(2, 2), yellow);
 }
 
 TEST_F(ImageLoaderTest, ContentDecidesTheFormatAndSavesKeepTheBytes)

@@ -48,6 +48,85 @@ QByteArray formatOfBytes(const QByteArray &bytes)
 
 } // namespace
 
+namespace detail {
+
+QImage straightAlpha(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_ARGB32_Premultiplied:
+        return image.convertToFormat(QImage::Format_ARGB32);
+    case QImage::Format_RGBA8888_Premultiplied:
+        return image.convertToFormat(QImage::Format_RGBA8888);
+    case QImage::Format_RGBA64_Premultiplied:
+        return image.convertToFormat(QImage::Format_RGBA64);
+    default:
+        return image;
+    }
+}
+
+} // namespace detail
+
+namespace {
+
+// The frames of one file, read by the given format's reader or, with none
+// given, by the reader its content names.
+QList<TextureFrameSP> readFrames(const QByteArray &bytes, const QByteArray &format, const QString &fileName,
+                                 IProgressListener *listener)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    // Asking a reader anything before its first read spoils some (TGA
+    // answers 0 and then reads nothing): a reader of its own counts.
+    QBuffer countBuffer;
+    countBuffer.setData(bytes);
+    countBuffer.open(QIODevice::ReadOnly);
+    const int count = QImageReader(&countBuffer, format).imageCount();
+    if (listener)
+        listener->setMaximum(2 * count + 1);
+    // A reader that pages through its file (TIFF) finds its pages only when
+    // counted before the first read.
+    const bool paged = count > 1;
+    if (paged)
+        reader.imageCount();
+
+    // Some readers (TIFF, TGA) stay readable and hand out the same picture
+    // again: stop at the count when the reader knows it, else when the reader
+    // cannot move on to another image.
+    QList<TextureFrameSP> frames;
+    for (;;) {
+        const int position = paged ? reader.currentImageNumber() : -1;
+        QImage image;
+        if (!reader.read(&image) || image.isNull())
+            break;
+        IProgressListener::CheckAndProgress(listener, 1);
+        OpenGL::Texture texture;
+        {
+            OpenGL::ScopedGLContext scope;
+            const int number = frames.size() + 1;
+            const QString name = number == 1 ? fileName : fileName + QLatin1Char(':') + QString::number(number);
+            texture = OpenGL::Texture(name, detail::straightAlpha(image), true);
+            texture.generateMipmap();
+        }
+        IProgressListener::CheckAndProgress(listener, 1);
+        frames.append(TextureFrameSP(new TextureFrame(texture, reader.nextImageDelay())));
+        if (count > 0 && frames.size() >= count)
+            break;
+        // A reader that moved on by itself is read again; one that did not
+        // is moved on, and the load ends where it cannot be.
+        if (!paged || reader.currentImageNumber() == position) {
+            if (!reader.jumpToNextImage() || (paged && reader.currentImageNumber() == position))
+                break;
+        }
+        if (!reader.canRead())
+            break;
+    }
+    return frames;
+}
+
+} // namespace
+
 AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, const QString &path,
                                                ObjectPointer<Asset> &asset, QString &error, bool,
                                                IProgressListener *listener)
@@ -77,56 +156,14 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
     }
 
     const QByteArray bytes = device.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // Asking a reader anything before its first read spoils some (TGA
-    // answers 0 and then reads nothing): a reader of its own counts.
-    QBuffer countBuffer;
-    countBuffer.setData(bytes);
-    countBuffer.open(QIODevice::ReadOnly);
-    const int count = QImageReader(&countBuffer).imageCount();
-    if (listener)
-        listener->setMaximum(2 * count + 1);
-    // A reader that pages through its file (TIFF) finds its pages only when
-    // counted before the first read.
-    const bool paged = count > 1;
-    if (paged)
-        reader.imageCount();
-
     const QString fileName = QFileInfo(path).fileName();
-    // Some readers (TIFF, TGA) stay readable and hand out the same picture
-    // again: stop at the count when the reader knows it, else when the reader
-    // cannot move on to another image.
-    QList<TextureFrameSP> frames;
-    for (;;) {
-        const int position = paged ? reader.currentImageNumber() : -1;
-        QImage image;
-        if (!reader.read(&image) || image.isNull())
-            break;
-        IProgressListener::CheckAndProgress(listener, 1);
-        OpenGL::Texture texture;
-        {
-            OpenGL::ScopedGLContext scope;
-            const int number = frames.size() + 1;
-            const QString name = number == 1 ? fileName : fileName + QLatin1Char(':') + QString::number(number);
-            texture = OpenGL::Texture(name, image, true);
-            texture.generateMipmap();
-        }
-        IProgressListener::CheckAndProgress(listener, 1);
-        frames.append(TextureFrameSP(new TextureFrame(texture, reader.nextImageDelay())));
-        if (count > 0 && frames.size() >= count)
-            break;
-        // A reader that moved on by itself is read again; one that did not
-        // is moved on, and the load ends where it cannot be.
-        if (!paged || reader.currentImageNumber() == position) {
-            if (!reader.jumpToNextImage() || (paged && reader.currentImageNumber() == position))
-                break;
-        }
-        if (!reader.canRead())
-            break;
-    }
+    QList<TextureFrameSP> frames = readFrames(bytes, QByteArray(), fileName, listener);
+    // Some files read as another format by their first bytes (an uncompressed
+    // TGA without an image id starts like an icon directory): the reader the
+    // extension names gets its turn.
+    const QByteArray named = formatOfSuffix(suffix);
+    if (frames.isEmpty() && !named.isEmpty() && named != formatOfBytes(bytes))
+        frames = readFrames(bytes, named, fileName, listener);
     if (frames.isEmpty()) {
         error = tr("The selected image format is not supported:\n    '%1'").arg(path);
         return kErrorExtension;

@@ -2,6 +2,8 @@
 
 #include "model/brookhold/AssetLoader.h"
 
+#include <QImage>
+
 namespace Hueloom {
 namespace Brookhold {
 
@@ -21,6 +23,14 @@ public:
                          IProgressListener *listener) override;
     QIcon loadThumbnail(const Resource *resource, QIODevice &device, const QString &path) override;
 };
+
+namespace detail {
+
+// A picture's frames hold straight colour: readers hand some pictures with
+// soft edges (TIFF) premultiplied, and the texture keeps the bytes it is given.
+QImage straightAlpha(const QImage &image);
+
+} // namespace detail
 
 } // namespace Brookhold
 } // namespace Hueloom
