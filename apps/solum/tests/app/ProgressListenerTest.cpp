@@ -11,8 +11,14 @@
 #include <QMutexLocker>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -187,4 +193,54 @@ TEST_F(ProgressListenerTest, AWorkerThreadPumpsNothing)
     listener.advance(1);
     EXPECT_TRUE(fired);
     EXPECT_EQ(listener.progressTask()->progress(), 100);
+}
+
+// A handler (as a QML one that opens a project) reports progress; what the
+// pump gets meanwhile asks to delete the handler's object, to run an action
+// after it and to read a socket. Each waits until the handler has returned,
+// also past a second report from the same handler.
+TEST_F(ProgressListenerTest, WhatThePumpIsAskedForWaitsUntilTheCallerHasReturned)
+{
+    int sockets[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    QSocketNotifier notifier(sockets[0], QSocketNotifier::Read);
+    bool socketRead = false;
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char byte = 0;
+        socketRead = ::read(sockets[0], &byte, 1) == 1;
+    });
+
+    auto *caller = new QObject;
+    QPointer<QObject> callerAlive(caller);
+    bool actionRan = false;
+    bool handlerReturned = false;
+    struct Seen
+    {
+        bool callerAlive = false;
+        bool actionRan = true;
+        bool socketRead = true;
+    } afterFirst, afterSecond;
+    QTimer::singleShot(0, caller, [&] {
+        ProgressListener listener(QStringLiteral("Loading"), QStringLiteral("project"));
+        listener.setMaximum(2);
+        QTimer::singleShot(0, [&] {
+            caller->deleteLater();
+            ProgressListener::whenOutside([&] { actionRan = true; });
+        });
+        ASSERT_EQ(::write(sockets[1], "x", 1), 1);
+        listener.advance(1);
+        afterFirst = {!callerAlive.isNull(), actionRan, socketRead};
+        listener.advance(1);
+        afterSecond = {!callerAlive.isNull(), actionRan, socketRead};
+        handlerReturned = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handlerReturned && !callerAlive && actionRan && socketRead; }));
+    for (const Seen &seen : {afterFirst, afterSecond}) {
+        EXPECT_TRUE(seen.callerAlive);
+        EXPECT_FALSE(seen.actionRan);
+        EXPECT_FALSE(seen.socketRead);
+    }
+    EXPECT_FALSE(ProgressListener::isPumping());
+    ::close(sockets[0]);
+    ::close(sockets[1]);
 }

@@ -2,6 +2,7 @@
 
 #include "AboutScreen.h"
 #include "GeneralSettingsPage.h"
+#include "ProgressListener.h"
 #include "QmlManager.h"
 #include "ScreenGeometry.h"
 #include "SettingsDialog.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStackedLayout>
@@ -618,6 +620,16 @@ void ApplicationController::quit()
 {
     if (m_quitting)
         return;
+    // Asked from inside a progress loop (Ctrl+Q while a project opens): the
+    // windows close once the opening has returned.
+    if (ProgressListener::isPumping()) {
+        QPointer<ApplicationController> self(this);
+        ProgressListener::whenOutside([self]() {
+            if (self)
+                self->quit();
+        });
+        return;
+    }
     m_quitting = true;
     const std::vector<QWidget *> windows = m_windows;
     for (QWidget *window : windows) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace Oberline {
@@ -34,7 +35,15 @@ public:
 
     // Runs the event loop once on the GUI thread and puts back the GL context
     // that was current, since long operations often run with one current.
-    static void processEvents();
+    // Socket notices always wait for the outer loop, user input unless the
+    // caller takes it. Objects whose deletion is asked for meanwhile go once
+    // the outer loop runs again: the caller may be one of them.
+    static void processEvents(bool takeUserInput = false);
+    // Whether a progress loop runs on the GUI thread.
+    static bool isPumping();
+    // Runs the action now, or once the loop that runs the current progress
+    // loop's caller runs again.
+    static void whenOutside(std::function<void()> action);
 
     Oberline::UI::ProgressTask *progressTask() const { return task.get(); }
 
@@ -44,6 +53,8 @@ private:
     std::unique_ptr<Oberline::UI::ProgressTask> task;
     int maximum = 0;
     int current = 1;
+    bool cancellable = true;
+    bool modal = false;
 };
 
 IProgressListener *createProgressListener(const QString &title, const QString &message);

@@ -83,7 +83,7 @@ bool ProjectController::exportProjectTextures(const QString &folder)
     bool overwriteAll = false;
     QStringList notWritten;
     for (const TextureSP &texture : textures) {
-        Hueloom::UI::ProgressListener::processEvents();
+        Hueloom::UI::ProgressListener::processEvents(true);
         if (task.isCancelled())
             return cancelled();
         const QString fullPath = texture->fullFilePath();
