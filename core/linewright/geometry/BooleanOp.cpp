@@ -418,6 +418,23 @@ double clockwiseTurn(const TPoint2D<double> &b, const TPoint2D<double> &o)
     return a;
 }
 
+// A stretch of a path closed by the chord between its ends, whose area is no
+// more than its length times the given width.
+bool thinLoop(const Path *p, double t0, double span, double width)
+{
+    const int steps = 32 * std::max(1, int(std::ceil(span)));
+    double area = 0.0, length = 0.0;
+    TPoint2D<double> previous = pointOn(p, t0);
+    const TPoint2D<double> first = previous;
+    for (int k = 1; k <= steps; ++k) {
+        const TPoint2D<double> q = pointOn(p, t0 + span * k / steps);
+        area += (previous - first).crossProduct(q - first);
+        length += (q - previous).length();
+        previous = q;
+    }
+    return std::abs(area) / 2.0 <= width * length / 2.0;
+}
+
 // The region paths cover under a fill rule, as outlines that neither cross
 // nor touch themselves or each other: every path is cut where it meets itself
 // or another path, each stretch that bounds the region is turned so the
@@ -631,6 +648,10 @@ bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, P
             const TPoint2D<double> probed = pointOn(p, where);
             const bool inLeft = contains(paths, TPoint2D<float>(probed + left), rule);
             const bool inRight = contains(paths, TPoint2D<float>(probed - left), rule);
+            // A stretch that leaves a meeting point and comes back to it, no
+            // wider on average than the contact distance, is a spike of no width.
+            if (m > 1 && a.vertex == b.vertex && thinLoop(p, a.t, span, onLine))
+                continue;
             // The same region on both sides (an edge doubled over another): no outline.
             if (inLeft == inRight)
                 continue;

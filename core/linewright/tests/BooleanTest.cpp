@@ -873,3 +873,30 @@ TEST(BooleanOpTest, ManyOperandExclusionAgreesWithThePairForm)
     }
     EXPECT_EQ(differing, 0);
 }
+
+// A spike narrower than the contact distance may be read as having no width,
+// but no reading of it makes an answer larger than the spike allows.
+TEST(BooleanOpTest, NeedleSpikeAddsNoArea)
+{
+    const PathList triangle{polygon({PF(373.326f, 206.344f), PF(515.050f, 725.685f), PF(360.326f, 985.244f)})};
+    // The spike runs from the outline's body into the triangle, 0.008 wide where it leaves the body.
+    const PathList needle{polygon({PF(407.915f, 326.909f), PF(372.194f, 312.558f), PF(843.132f, 501.649f),
+                                   PF(750.458f, 483.809f), PF(810.777f, 478.426f), PF(774.458f, 421.837f)})};
+    const double spike = 0.132724; // the spike's part inside the triangle
+    const double areaTriangle = 58570.129672, areaNeedle = 11115.416834;
+    const double slack = 1e-5 * areaTriangle;
+    const double inside = std::abs(nestedArea(nestedCopy(booleanOp(triangle, needle, BooleanOp::Intersection, true))));
+    EXPECT_LE(inside, spike + slack);
+    const struct
+    {
+        BooleanOp::Op op;
+        double area;
+    } rows[] = {{BooleanOp::Union, areaTriangle + areaNeedle - spike},
+                {BooleanOp::Difference, areaTriangle - spike},
+                {BooleanOp::InverseDifference, areaNeedle - spike}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(int(row.op));
+        EXPECT_NEAR(std::abs(nestedArea(nestedCopy(booleanOp(triangle, needle, row.op, true)))), row.area,
+                    1e-4 * row.area);
+    }
+}
