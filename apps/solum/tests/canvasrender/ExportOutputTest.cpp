@@ -1,5 +1,8 @@
 #include "ExportTestSupport.h"
 
+#include "io/brookhold/ImageLoader.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 
 using namespace ExportTest;
@@ -58,6 +61,40 @@ TEST_F(ExportFixture, PngFilesAreCompressedAndDecodeToTheRenderedPixels)
         EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
         EXPECT_EQ(decoded.dotsPerMeterX(), 11811);
     }
+}
+
+// A TIFF whose reader hands its soft edges premultiplied is drawn with its
+// straight colour: yellow at alpha 115 over the white sheet stays full yellow.
+TEST_F(ExportFixture, PicturesWithSoftEdgesExportTheirOwnColour)
+{
+    QByteArray tiff;
+    {
+        QBuffer out(&tiff);
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(solidImage(QSize(20, 20), qRgba(255, 255, 0, 115)).save(&out, "TIFF"));
+    }
+    QBuffer in(&tiff);
+    in.open(QIODevice::ReadOnly);
+    AssetSP asset;
+    QString error;
+    Brookhold::ImageLoader loader;
+    ASSERT_EQ(loader.loadResource(nullptr, in, QStringLiteral("/pictures/soft.tif"), asset, error, false, nullptr),
+              Brookhold::AssetLoader::kNoError)
+        << error.toStdString();
+    const ResourceSP pictures = addChild(projectFolder, QStringLiteral("soft"), ResourceType_Directory);
+    addChild(pictures, QStringLiteral("soft.tif"), ResourceType_Image, asset.data());
+    const SheetItemSP a = namedSheet(QStringLiteral("Card"), QSizeF(40, 40));
+    addImageItem(a, pictures, QSizeF(40, 40));
+    QTemporaryDir out;
+    ASSERT_EQ(exporter.exportVariationsFlat({VariationSP(a->workingVariation())}, 72, out.path(),
+                                            QStringLiteral("card"), QStringLiteral("bmp"), 90),
+              QString());
+    const QImage exported(out.path() + QStringLiteral("/card.bmp"));
+    ASSERT_FALSE(exported.isNull());
+    const QRgb pixel = exported.pixel(exported.width() / 2, exported.height() / 2);
+    EXPECT_EQ(qRed(pixel), 255);
+    EXPECT_EQ(qGreen(pixel), 255);
+    EXPECT_NEAR(qBlue(pixel), 196, 1);
 }
 
 TEST_F(ExportFixture, AntialiasedArtworkEdgesKeepTheirColour)
