@@ -328,6 +328,10 @@ TEST_F(ViewportFixture, FramesWalkOnlyTheSheetsThatChanged)
     ASSERT_TRUE(frame());
     EXPECT_EQ(walked(), Roots{});
     EXPECT_EQ(window->grabWindow(), drawn);
+    // Nor when only the sheet's thumbnails went out of date.
+    second->setThumbnailsDirty(!second->areThumbnailsDirty());
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(walked(), Roots{});
     // A change on the second sheet walks that sheet only.
     second->workingVariation()
         ->getStateFor<BaseItemState>(onSecond.data(), false)

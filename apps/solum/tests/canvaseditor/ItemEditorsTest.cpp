@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace SlxTest;
@@ -174,6 +175,37 @@ TEST_F(ImageEditorFixture, TheViewportShowsTheOutlinedPictureAndThePartImageGrow
     EXPECT_FALSE(editor->proxy());
 }
 
+// A picture in the item's place makes the viewport draw that place again;
+// with no part marked it would only show the item as it is drawn already.
+TEST_F(ImageEditorFixture, OnlyAMarkedPartPutsAPictureInTheItemsPlace)
+{
+    editor->setCurrentItemState(state.data());
+    settle();
+    EXPECT_EQ(viewport->activeProxy(), nullptr) << "selected, nothing marked";
+    const struct
+    {
+        const char *name;
+        std::function<void()> act;
+        bool shown;
+    } steps[] = {
+        {"pointer over the left part", [&] { editor->onMouseMove(20, 100, 0); }, true},
+        {"pointer gone", [&] { editor->onMouseExited(); }, false},
+        {"left part picked", [&] { editor->onMouseClicked(20, 100, Qt::LeftButton, Qt::LeftButton); }, true},
+        {"pick cleared", [&] { editor->onMouseClicked(20, 20, Qt::LeftButton, Qt::LeftButton); }, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        settle();
+        if (step.shown) {
+            ASSERT_TRUE(editor->proxy());
+            EXPECT_EQ(viewport->activeProxy(), editor->proxy());
+        } else {
+            EXPECT_EQ(viewport->activeProxy(), nullptr);
+        }
+    }
+}
+
 TEST_F(ImageEditorFixture, ARasterImageOrNoStateLeavesTheItemsOwnRendering)
 {
     const ResourceSP pictures = addChild(projectFolder, QStringLiteral("pictures"), ResourceType_Directory);
@@ -183,7 +215,9 @@ TEST_F(ImageEditorFixture, ARasterImageOrNoStateLeavesTheItemsOwnRendering)
     texture->setTexture(OpenGL::Texture(QStringLiteral("picture"), picture, true));
     addChild(pictures, QStringLiteral("picture.png"), ResourceType_Image, texture);
     editor->setCurrentItemState(state.data());
+    editor->onMouseMove(20, 100, 0);
     settle();
+    ASSERT_TRUE(viewport->activeProxy());
     ASSERT_EQ(viewport->activeProxy(), editor->proxy());
     item->setBrookhold(ResourceHandle(pictures));
     settle();

@@ -238,8 +238,11 @@ void CanvasViewport::onObjectMoved(Hueloom::Object *object, Hueloom::Object *, i
     LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::UI::CanvasViewport::onObjectMoved - END");
 }
 
-void CanvasViewport::onObjectChanged(Hueloom::Object *object, QString)
+void CanvasViewport::onObjectChanged(Hueloom::Object *object, QString property)
 {
+    // Bookkeeping for the sheet's thumbnails: nothing the canvas draws.
+    if (property == QLatin1String("areThumbnailsDirty"))
+        return;
     markSheetChanged(object);
     // May arrive on another thread: the repaint request is queued there.
     QMetaObject::invokeMethod(this, "update", Qt::AutoConnection);

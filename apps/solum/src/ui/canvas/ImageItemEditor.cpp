@@ -190,40 +190,42 @@ void ImageItemEditor::render()
         resetProxy();
         return;
     }
-    const QSize size(source.width(), source.height());
-    QOpenGLFunctions *gl = m_overlay.begin(size, drawProgram(), source);
-
     QList<Highlight> records;
     if (!m_highlightedPart.isEmpty())
         records.append({kHoverFill, kHoverStroke, vector->partIdToIndex(m_highlightedPart)});
     for (const QString &id : qAsConst(m_selectedParts))
         records.append({kSelectedFill, kSelectedStroke, vector->partIdToIndex(id)});
-    if (!records.isEmpty()) {
-        // Built once per content; rebuilt only when the picture outgrows it.
-        if (m_partIdTexture.isNull() || m_partIdTexture.width() < size.width()
-            || m_partIdTexture.height() < size.height()) {
-            m_partIdTexture = OpenGL::Texture(QStringLiteral("ImagePartIds"),
-                                              vector->partIndexImage(size.width(), size.height()), true);
-        }
-        if (m_partIdTexture.isValid()) {
-            gl->glEnable(GL_BLEND);
-            gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-            QMatrix4x4 tm;
-            tm.scale(1.0f, -1.0f, 1.0f);
-            tm *= m;
-            tm.setColumn(3, QVector4D(0, 0, 0, tm(3, 3)));
-            tm *= state->calculateTextureFitMatrix(texSize);
-            tm.scale(1.0f, -1.0f, 1.0f);
-            const QPointF topLeft = tm.mapRect(QRectF(QPointF(0, 0), QSizeF(texSize))).topLeft();
-            const float w = tm(3, 3);
-            tm.setColumn(3, QVector4D(float(-w * topLeft.x()), float(-w * topLeft.y()), 0, w));
-            for (const Highlight &record : qAsConst(records))
-                highlightProgram().execute(m_partIdTexture, tm, record.fill, record.stroke, texSize, size,
-                                           record.index);
-            gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            gl->glDisable(GL_BLEND);
-        }
+    // Without a part to mark the picture would be the item's own: the
+    // viewport keeps what it drew instead of drawing the item again.
+    if (records.isEmpty()) {
+        resetProxy();
+        return;
+    }
+    const QSize size(source.width(), source.height());
+    QOpenGLFunctions *gl = m_overlay.begin(size, drawProgram(), source);
+    // Built once per content; rebuilt only when the picture outgrows it.
+    if (m_partIdTexture.isNull() || m_partIdTexture.width() < size.width()
+        || m_partIdTexture.height() < size.height()) {
+        m_partIdTexture = OpenGL::Texture(QStringLiteral("ImagePartIds"),
+                                          vector->partIndexImage(size.width(), size.height()), true);
+    }
+    if (m_partIdTexture.isValid()) {
+        gl->glEnable(GL_BLEND);
+        gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        QMatrix4x4 tm;
+        tm.scale(1.0f, -1.0f, 1.0f);
+        tm *= m;
+        tm.setColumn(3, QVector4D(0, 0, 0, tm(3, 3)));
+        tm *= state->calculateTextureFitMatrix(texSize);
+        tm.scale(1.0f, -1.0f, 1.0f);
+        const QPointF topLeft = tm.mapRect(QRectF(QPointF(0, 0), QSizeF(texSize))).topLeft();
+        const float w = tm(3, 3);
+        tm.setColumn(3, QVector4D(float(-w * topLeft.x()), float(-w * topLeft.y()), 0, w));
+        for (const Highlight &record : qAsConst(records))
+            highlightProgram().execute(m_partIdTexture, tm, record.fill, record.stroke, texSize, size, record.index);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl->glDisable(GL_BLEND);
     }
     BaseItemProxy &proxy = m_overlay.end(state);
     proxy.overridesGeometry = true;
