@@ -435,34 +435,29 @@ bool thinLoop(const Path *p, double t0, double span, double width)
     return std::abs(area) / 2.0 <= width * length / 2.0;
 }
 
-// The region paths cover under a fill rule, as outlines that neither cross
-// nor touch themselves or each other: every path is cut where it meets itself
-// or another path, each stretch that bounds the region is turned so the
-// region lies on its left, and the loops are walked taking the sharpest left
-// turn at every meeting point, which parts loops that only touch there.
-// False when the paths cannot be taken apart this way (the caller falls back).
-bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, PathList &result)
+// The paths an outline is made from, the points where they meet and the cuts
+// those make on each path. Meeting points found apart but cut at one place of
+// a path are one vertex: parent links them.
+struct OutlineCuts
 {
     PathList paths;
-    for (const IntrusivePointer<Path> &p : given) {
-        if (!p)
-            continue;
-        if (!closePaths && !p->isClosed())
-            return false;
-        if (p->numKnots() > 0)
-            paths.append(p);
-    }
-    const double size = 1.0 + extentOf(paths);
-    const double tolerance = kMergeDistance * size;
+    bool closePaths = true;
+    double size = 1.0;
+    double tolerance = 0.0;
+    double onLine = 0.0;
     QVector<TPoint2D<double>> vertices;
-    // Meeting points found apart but cut at one place of a path are one vertex.
     QVector<int> parent;
-    auto root = [&parent](int v) {
+    QVector<QVector<Cut>> cuts;
+
+    int root(int v)
+    {
         while (parent[v] != v)
             v = parent[v] = parent[parent[v]];
         return v;
-    };
-    auto newVertex = [&](const TPoint2D<double> &q) {
+    }
+
+    int newVertex(const TPoint2D<double> &q)
+    {
         for (int v = 0; v < vertices.size(); ++v) {
             if ((vertices[v] - q).length() <= tolerance)
                 return v;
@@ -470,48 +465,57 @@ bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, P
         vertices.append(q);
         parent.append(parent.size());
         return vertices.size() - 1;
-    };
+    }
+};
+
+// Cuts where the paths cross or touch themselves or each other; false on a
+// meeting that is no number.
+bool cutAtMeetings(OutlineCuts &c)
+{
     // A reported meeting whose two points lie apart is no meeting (as on
-    // segments running along each other, handled below).
-    const double apart = 1e-4 * size;
-    QVector<QVector<Cut>> cuts(paths.size());
-    for (int i = 0; i < paths.size(); ++i) {
-        const Path *p = paths[i].data();
-        for (int j = i; j < paths.size(); ++j) {
-            const Path *q = paths[j].data();
+    // segments running along each other, handled by cutAlongSharedLines).
+    const double apart = 1e-4 * c.size;
+    for (int i = 0; i < c.paths.size(); ++i) {
+        const Path *p = c.paths[i].data();
+        for (int j = i; j < c.paths.size(); ++j) {
+            const Path *q = c.paths[j].data();
             if (j != i && !p->boundingBox().intersects(q->boundingBox()))
                 continue;
-            for (const TPair &pair : findIntersections(p, q, closePaths)) {
+            for (const TPair &pair : findIntersections(p, q, c.closePaths)) {
                 if (!std::isfinite(pair.first) || !std::isfinite(pair.second))
                     return false;
                 const TPoint2D<double> at = pointOn(p, pair.first);
                 if ((at - pointOn(q, pair.second)).length() > apart)
                     continue;
-                const int v = newVertex(at);
-                cuts[i].append({wrapParameter(pair.first, p->numKnots()), v});
-                cuts[j].append({wrapParameter(pair.second, q->numKnots()), v});
+                const int v = c.newVertex(at);
+                c.cuts[i].append({wrapParameter(pair.first, p->numKnots()), v});
+                c.cuts[j].append({wrapParameter(pair.second, q->numKnots()), v});
             }
         }
     }
+    return true;
+}
 
-    // Straight segments along one line: each is cut where the other one ends,
-    // so the stretches they share become edges with the same ends.
+// Straight segments along one line: each is cut where the other one ends, so
+// the stretches they share become edges with the same ends.
+void cutAlongSharedLines(OutlineCuts &c)
+{
     struct Straight
     {
         int path, index;
         TPoint2D<double> a, b;
     };
     QVector<Straight> straights;
-    for (int i = 0; i < paths.size(); ++i) {
-        const Path *p = paths[i].data();
-        const int n = closePaths ? p->numKnots() : p->numSegments();
+    for (int i = 0; i < c.paths.size(); ++i) {
+        const Path *p = c.paths[i].data();
+        const int n = c.closePaths ? p->numKnots() : p->numSegments();
         for (int k = 0; k < n; ++k) {
             const TCubicBezier<float> segment = p->segment(k);
             if (segment.isStraight())
                 straights.append({i, k, TPoint2D<double>(segment.p0), TPoint2D<double>(segment.p3)});
         }
     }
-    const double onLine = kContactDistance * size;
+    const double onLine = c.onLine;
     for (const Straight &s : straights) {
         const TPoint2D<double> d = s.b - s.a;
         const double length = d.length();
@@ -529,164 +533,219 @@ bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, P
                 const double along = u.dotProduct(e - s.a);
                 if (along <= onLine || along >= length - onLine)
                     continue;
-                const int v = newVertex(e);
-                const Path *q = paths[t.path].data();
+                const int v = c.newVertex(e);
+                const Path *q = c.paths[t.path].data();
                 // A straight cubic's parameter need not run evenly along it.
-                const TCubicBezier<double> c(paths[s.path]->segment(s.index));
+                const TCubicBezier<double> segment(c.paths[s.path]->segment(s.index));
                 double lo = 0.0, hi = 1.0;
                 for (int step = 0; step < 60; ++step) {
                     const double mid = 0.5 * (lo + hi);
-                    (u.dotProduct(c.pointAtParameter(mid) - s.a) < along ? lo : hi) = mid;
+                    (u.dotProduct(segment.pointAtParameter(mid) - s.a) < along ? lo : hi) = mid;
                 }
-                cuts[s.path].append({s.index + 0.5 * (lo + hi), v});
-                cuts[t.path].append({wrapParameter(t.index + end, q->numKnots()), v});
+                c.cuts[s.path].append({s.index + 0.5 * (lo + hi), v});
+                c.cuts[t.path].append({wrapParameter(t.index + end, q->numKnots()), v});
             }
         }
     }
+}
 
-    // A meeting found from both sides, or at a knot from both segments, is one cut.
+// A meeting found from both sides, or at a knot from both segments, is one
+// cut: the cuts of each path are sorted, those at one place are made one and
+// their vertices joined. False when no path is cut at all.
+bool mergeCuts(OutlineCuts &c)
+{
     const double sameCut = 1e-7;
     bool anyCut = false;
-    for (int i = 0; i < paths.size(); ++i) {
-        QVector<Cut> &c = cuts[i];
-        std::sort(c.begin(), c.end(), [](const Cut &x, const Cut &y) { return x.t < y.t; });
-        const int n = paths[i]->numKnots();
-        for (int k = 1; k < c.size(); ++k) {
-            if (c[k].t - c[k - 1].t < sameCut)
-                parent[root(c[k].vertex)] = root(c[k - 1].vertex);
+    for (int i = 0; i < c.paths.size(); ++i) {
+        QVector<Cut> &cuts = c.cuts[i];
+        std::sort(cuts.begin(), cuts.end(), [](const Cut &x, const Cut &y) { return x.t < y.t; });
+        const int n = c.paths[i]->numKnots();
+        for (int k = 1; k < cuts.size(); ++k) {
+            if (cuts[k].t - cuts[k - 1].t < sameCut)
+                c.parent[c.root(cuts[k].vertex)] = c.root(cuts[k - 1].vertex);
         }
-        if (c.size() > 1 && c.first().t + n - c.last().t < sameCut)
-            parent[root(c.last().vertex)] = root(c.first().vertex);
-        anyCut = anyCut || !c.isEmpty();
+        if (cuts.size() > 1 && cuts.first().t + n - cuts.last().t < sameCut)
+            c.parent[c.root(cuts.last().vertex)] = c.root(cuts.first().vertex);
+        anyCut = anyCut || !cuts.isEmpty();
     }
     if (!anyCut)
         return false;
-    for (int i = 0; i < paths.size(); ++i) {
-        QVector<Cut> &c = cuts[i];
-        const int n = paths[i]->numKnots();
+    for (int i = 0; i < c.paths.size(); ++i) {
+        QVector<Cut> &cuts = c.cuts[i];
+        const int n = c.paths[i]->numKnots();
         QVector<Cut> kept;
-        for (Cut cut : c) {
-            cut.vertex = root(cut.vertex);
+        for (Cut cut : cuts) {
+            cut.vertex = c.root(cut.vertex);
             if (!kept.isEmpty() && cut.t - kept.last().t < sameCut)
                 continue;
             kept.append(cut);
         }
         if (kept.size() > 1 && kept.first().t + n - kept.last().t < sameCut)
             kept.removeLast();
-        c = kept;
+        cuts = kept;
     }
+    return true;
+}
 
-    // The side probes stand off an edge by less than the gap to the nearest
-    // other segment, so a thin sliver is probed from inside it.
-    struct Polyline
+// Distances from a point to every segment of the paths but one's own: the
+// side probes stand off an edge by less than the gap to the nearest other
+// segment, so a thin sliver is probed from inside it.
+class Clearance
+{
+public:
+    Clearance(const PathList &paths, bool closePaths)
     {
-        int path, index;
-        QVector<TPoint2D<double>> points;
-    };
-    QVector<Polyline> polylines;
-    for (int i = 0; i < paths.size(); ++i) {
-        const Path *p = paths[i].data();
-        const int n = closePaths ? p->numKnots() : p->numSegments();
-        for (int k = 0; k < n; ++k) {
-            const TCubicBezier<double> c(p->segment(k));
-            Polyline line{i, k, {}};
-            const int steps = p->segment(k).isStraight() ? 1 : 32;
-            for (int step = 0; step <= steps; ++step)
-                line.points.append(c.pointAtParameter(double(step) / steps));
-            polylines.append(line);
+        for (int i = 0; i < paths.size(); ++i) {
+            const Path *p = paths[i].data();
+            const int n = closePaths ? p->numKnots() : p->numSegments();
+            for (int k = 0; k < n; ++k) {
+                const TCubicBezier<double> c(p->segment(k));
+                Polyline line{i, k, {}};
+                const int steps = p->segment(k).isStraight() ? 1 : 32;
+                for (int step = 0; step <= steps; ++step)
+                    line.points.append(c.pointAtParameter(double(step) / steps));
+                m_polylines.append(line);
+            }
         }
     }
-    auto clearance = [&](const TPoint2D<double> &q, int path, int index) {
+
+    double at(const TPoint2D<double> &q, int path, int index) const
+    {
         double best = std::numeric_limits<double>::infinity();
-        for (const Polyline &line : polylines) {
+        for (const Polyline &line : m_polylines) {
             if (line.path == path && line.index == index)
                 continue;
             for (int k = 1; k < line.points.size(); ++k)
                 best = std::min(best, distanceToSegment(q, line.points[k - 1], line.points[k]));
         }
         return best;
-    };
-    const double standOff = 1e-5 * size;
-    std::vector<OutlineEdge> edges;
-    QVector<QVector<int>> outgoing(vertices.size());
-    QVector<int> incoming(vertices.size(), 0);
-    QHash<quint64, QVector<int>> shared;
-    QVector<TPoint2D<double>> middles;
-    for (int i = 0; i < paths.size(); ++i) {
-        const Path *p = paths[i].data();
-        const QVector<Cut> &c = cuts[i];
-        const int m = c.size();
-        const int n = p->numKnots();
-        for (int k = 0; k < m; ++k) {
-            const Cut &a = c[k];
-            const Cut &b = c[(k + 1) % m];
-            const double span = edgeSpan(a.t, b.t, n);
-            const double h = span * 1e-3;
-            const TPoint2D<double> at = pointOn(p, a.t + span / 2.0);
-            // The probe stands where the edge is farthest from other segments
-            // (its middle may sit in a corner).
-            double where = a.t + span / 2.0;
-            double gap = -1.0;
-            for (const double f : {0.5, 0.25, 0.75, 0.375, 0.625}) {
-                double t = a.t + span * f;
-                // Not on a knot: across a corner both probes may fall on one side.
-                if (nearKnot(t))
-                    t += std::min(0.5, 0.25 * span) * (f > 0.5 ? -1.0 : 1.0);
-                const double g = clearance(pointOn(p, t), i, std::min(int(std::floor(wrapParameter(t, n))), n - 1));
-                if (g > gap) {
-                    gap = g;
-                    where = t;
-                }
-            }
-            TPoint2D<double> u = pointOn(p, where + h) - pointOn(p, where - h);
-            if (!(u.length() > 0.0))
-                continue;
-            u = u / u.length();
-            // Stretches on top of each other are told apart by the probes' parity, not the gap.
-            const double probe = gap > 0.1 * standOff ? std::min(standOff, 0.25 * gap) : standOff;
-            const TPoint2D<double> left(-u.y * probe, u.x * probe);
-            const TPoint2D<double> probed = pointOn(p, where);
-            const bool inLeft = contains(paths, TPoint2D<float>(probed + left), rule);
-            const bool inRight = contains(paths, TPoint2D<float>(probed - left), rule);
-            // A stretch that leaves a meeting point and comes back to it, no
-            // wider on average than the contact distance, is a spike of no width.
-            if (m > 1 && a.vertex == b.vertex && thinLoop(p, a.t, span, onLine))
-                continue;
-            // The same region on both sides (an edge doubled over another): no outline.
-            if (inLeft == inRight)
-                continue;
-            const TPoint2D<double> head = pointOn(p, a.t + h) - pointOn(p, a.t);
-            const TPoint2D<double> tail = pointOn(p, b.t + (m == 1 ? span : 0.0) - h) - pointOn(p, b.t);
-            OutlineEdge e{i, a.t, b.t, !inLeft, a.vertex, b.vertex, head, tail, false};
-            if (e.reversed) {
-                std::swap(e.from, e.to);
-                std::swap(e.startDir, e.endDir);
-            }
-            // Stretches that lie on each other, running the same way with the
-            // region on the same side, bound it once.
-            const quint64 ends = (quint64(e.from) << 32) | quint64(e.to);
-            const TPoint2D<double> &p0 = vertices[e.from], &p1 = vertices[e.to];
-            const bool straight = distanceToSegment(at, p0, p1) <= onLine;
-            bool doubled = false;
-            for (const int other : shared.value(ends)) {
-                doubled = doubled || (middles[other] - at).length() <= onLine
-                          || (straight && distanceToSegment(middles[other], p0, p1) <= onLine);
-            }
-            if (doubled)
-                continue;
-            shared[ends].append(int(edges.size()));
-            middles.append(at);
-            outgoing[e.from].append(int(edges.size()));
-            ++incoming[e.to];
-            edges.push_back(e);
-        }
-    }
-    for (int v = 0; v < vertices.size(); ++v) {
-        if (incoming[v] != outgoing[v].size())
-            return false;
     }
 
-    PathList loops;
+private:
+    struct Polyline
+    {
+        int path, index;
+        QVector<TPoint2D<double>> points;
+    };
+    QVector<Polyline> m_polylines;
+};
+
+// The stretches that bound the region, each once, and which leave and reach
+// every vertex.
+struct OutlineGraph
+{
+    std::vector<OutlineEdge> edges;
+    QVector<QVector<int>> outgoing;
+    QVector<int> incoming;
+    // Stretches by their ends, with their middles, to find doubled ones.
+    QHash<quint64, QVector<int>> shared;
+    QVector<TPoint2D<double>> middles;
+};
+
+// The stretch of path i from cut a to cut b (m cuts on the path), turned so
+// the region lies on its left; false when it bounds nothing.
+bool boundingStretch(const OutlineCuts &c, const Clearance &clearance, Qt::FillRule rule, int i, const Cut &a,
+                     const Cut &b, int m, OutlineEdge &edge)
+{
+    const Path *p = c.paths[i].data();
+    const int n = p->numKnots();
+    const double span = edgeSpan(a.t, b.t, n);
+    const double h = span * 1e-3;
+    const double standOff = 1e-5 * c.size;
+    // The probe stands where the edge is farthest from other segments (its
+    // middle may sit in a corner).
+    double where = a.t + span / 2.0;
+    double gap = -1.0;
+    for (const double f : {0.5, 0.25, 0.75, 0.375, 0.625}) {
+        double t = a.t + span * f;
+        // Not on a knot: across a corner both probes may fall on one side.
+        if (nearKnot(t))
+            t += std::min(0.5, 0.25 * span) * (f > 0.5 ? -1.0 : 1.0);
+        const double g = clearance.at(pointOn(p, t), i, std::min(int(std::floor(wrapParameter(t, n))), n - 1));
+        if (g > gap) {
+            gap = g;
+            where = t;
+        }
+    }
+    TPoint2D<double> u = pointOn(p, where + h) - pointOn(p, where - h);
+    if (!(u.length() > 0.0))
+        return false;
+    u = u / u.length();
+    // Stretches on top of each other are told apart by the probes' parity, not the gap.
+    const double probe = gap > 0.1 * standOff ? std::min(standOff, 0.25 * gap) : standOff;
+    const TPoint2D<double> left(-u.y * probe, u.x * probe);
+    const TPoint2D<double> probed = pointOn(p, where);
+    const bool inLeft = contains(c.paths, TPoint2D<float>(probed + left), rule);
+    const bool inRight = contains(c.paths, TPoint2D<float>(probed - left), rule);
+    // A stretch that leaves a meeting point and comes back to it, no wider on
+    // average than the contact distance, is a spike of no width.
+    if (m > 1 && a.vertex == b.vertex && thinLoop(p, a.t, span, c.onLine))
+        return false;
+    // The same region on both sides (an edge doubled over another): no outline.
+    if (inLeft == inRight)
+        return false;
+    const TPoint2D<double> head = pointOn(p, a.t + h) - pointOn(p, a.t);
+    const TPoint2D<double> tail = pointOn(p, b.t + (m == 1 ? span : 0.0) - h) - pointOn(p, b.t);
+    edge = OutlineEdge{i, a.t, b.t, !inLeft, a.vertex, b.vertex, head, tail, false};
+    if (edge.reversed) {
+        std::swap(edge.from, edge.to);
+        std::swap(edge.startDir, edge.endDir);
+    }
+    return true;
+}
+
+// Stretches that lie on each other, running the same way with the region on
+// the same side, bound it once: the edge is added unless one like it is there.
+void addUnlessDoubled(OutlineGraph &g, const OutlineCuts &c, const OutlineEdge &e, const TPoint2D<double> &middle)
+{
+    const quint64 ends = (quint64(e.from) << 32) | quint64(e.to);
+    const TPoint2D<double> &p0 = c.vertices[e.from], &p1 = c.vertices[e.to];
+    const bool straight = distanceToSegment(middle, p0, p1) <= c.onLine;
+    for (const int other : g.shared.value(ends)) {
+        if ((g.middles[other] - middle).length() <= c.onLine
+            || (straight && distanceToSegment(g.middles[other], p0, p1) <= c.onLine))
+            return;
+    }
+    g.shared[ends].append(int(g.edges.size()));
+    g.middles.append(middle);
+    g.outgoing[e.from].append(int(g.edges.size()));
+    ++g.incoming[e.to];
+    g.edges.push_back(e);
+}
+
+// The bounding stretches of every cut path; false when some vertex is not
+// left as often as it is reached.
+bool boundingEdges(const OutlineCuts &c, Qt::FillRule rule, OutlineGraph &g)
+{
+    const Clearance clearance(c.paths, c.closePaths);
+    g.outgoing = QVector<QVector<int>>(c.vertices.size());
+    g.incoming = QVector<int>(c.vertices.size(), 0);
+    for (int i = 0; i < c.paths.size(); ++i) {
+        const QVector<Cut> &cuts = c.cuts[i];
+        const int m = cuts.size();
+        for (int k = 0; k < m; ++k) {
+            const Cut &a = cuts[k];
+            const Cut &b = cuts[(k + 1) % m];
+            OutlineEdge e;
+            if (!boundingStretch(c, clearance, rule, i, a, b, m, e))
+                continue;
+            const Path *p = c.paths[i].data();
+            addUnlessDoubled(g, c, e, pointOn(p, a.t + edgeSpan(a.t, b.t, p->numKnots()) / 2.0));
+        }
+    }
+    for (int v = 0; v < c.vertices.size(); ++v) {
+        if (g.incoming[v] != g.outgoing[v].size())
+            return false;
+    }
+    return true;
+}
+
+// The loops, walked taking the sharpest left turn at every vertex, which
+// parts loops that only touch there. False when the turns do not pair the
+// edges one to one (tangents too close to tell apart).
+bool walkOutlines(OutlineGraph &g, const OutlineCuts &c, PathList &loops)
+{
+    std::vector<OutlineEdge> &edges = g.edges;
     for (int s = 0; s < int(edges.size()); ++s) {
         if (edges[s].used)
             continue;
@@ -697,7 +756,7 @@ bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, P
             const OutlineEdge &e = edges[current];
             int best = -1;
             double bestTurn = 0.0;
-            for (int o : outgoing[e.to]) {
+            for (int o : g.outgoing[e.to]) {
                 const double turn = clockwiseTurn(e.endDir, edges[o].startDir);
                 if (best < 0 || turn < bestTurn) {
                     best = o;
@@ -706,7 +765,6 @@ bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, P
             }
             if (best == s)
                 break;
-            // Turns that do not pair the edges one to one: tangents too close to tell apart.
             if (best < 0 || edges[best].used)
                 return false;
             edges[best].used = true;
@@ -716,13 +774,13 @@ bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, P
         IntrusivePointer<Path> loop(Path::create());
         for (int index : chain) {
             const OutlineEdge &e = edges[index];
-            IntrusivePointer<Path> piece(paths[e.path]->forwardSubPath(e.t0, e.t1));
+            IntrusivePointer<Path> piece(c.paths[e.path]->forwardSubPath(e.t0, e.t1));
             if (piece->numKnots() == 0)
                 continue;
             if (e.reversed)
                 piece->reverse();
-            piece->setKnotHandle(0, Path::Knot::Point, TPoint2D<float>(vertices[e.from]));
-            piece->setKnotHandle(piece->numKnots() - 1, Path::Knot::Point, TPoint2D<float>(vertices[e.to]));
+            piece->setKnotHandle(0, Path::Knot::Point, TPoint2D<float>(c.vertices[e.from]));
+            piece->setKnotHandle(piece->numKnots() - 1, Path::Knot::Point, TPoint2D<float>(c.vertices[e.to]));
             loop->append(piece, true);
         }
         if (loop->numKnots() > 0) {
@@ -730,29 +788,72 @@ bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, P
             loops.append(loop);
         }
     }
-    for (int i = 0; i < paths.size(); ++i) {
-        if (!cuts[i].isEmpty())
+    return true;
+}
+
+// The paths that meet nothing: under the even-odd rule each bounds the region
+// as it is; under the non-zero rule one may lie inside the region or bound it
+// either way round.
+void addUncutPaths(const OutlineCuts &c, Qt::FillRule rule, PathList &loops)
+{
+    const double standOff = 1e-5 * c.size;
+    for (int i = 0; i < c.paths.size(); ++i) {
+        if (!c.cuts[i].isEmpty())
             continue;
         if (rule == Qt::OddEvenFill) {
-            loops.append(paths[i]);
+            loops.append(c.paths[i]);
             continue;
         }
-        // Under the non-zero rule a path that meets nothing may lie inside
-        // the region or bound it either way round.
-        const Path *p = paths[i].data();
+        const Path *p = c.paths[i].data();
         const TPoint2D<double> u = pointOn(p, 0.501) - pointOn(p, 0.499);
         if (!(u.length() > 0.0))
             continue;
         const TPoint2D<double> left = TPoint2D<double>(-u.y, u.x) * (standOff / u.length());
         const TPoint2D<double> at = pointOn(p, 0.5);
-        const bool inLeft = contains(paths, TPoint2D<float>(at + left), rule);
-        if (inLeft == contains(paths, TPoint2D<float>(at - left), rule))
+        const bool inLeft = contains(c.paths, TPoint2D<float>(at + left), rule);
+        if (inLeft == contains(c.paths, TPoint2D<float>(at - left), rule))
             continue;
         IntrusivePointer<Path> copy(p->clone());
         if (!inLeft)
             copy->reverse();
         loops.append(copy);
     }
+}
+
+// The region paths cover under a fill rule, as outlines that neither cross
+// nor touch themselves or each other: every path is cut where it meets itself
+// or another path, each stretch that bounds the region is turned so the
+// region lies on its left, and the loops are walked taking the sharpest left
+// turn at every meeting point, which parts loops that only touch there.
+// False when the paths cannot be taken apart this way (the caller falls back).
+bool regionOutlines(const PathList &given, bool closePaths, Qt::FillRule rule, PathList &result)
+{
+    OutlineCuts c;
+    c.closePaths = closePaths;
+    for (const IntrusivePointer<Path> &p : given) {
+        if (!p)
+            continue;
+        if (!closePaths && !p->isClosed())
+            return false;
+        if (p->numKnots() > 0)
+            c.paths.append(p);
+    }
+    c.size = 1.0 + extentOf(c.paths);
+    c.tolerance = kMergeDistance * c.size;
+    c.onLine = kContactDistance * c.size;
+    c.cuts = QVector<QVector<Cut>>(c.paths.size());
+    if (!cutAtMeetings(c))
+        return false;
+    cutAlongSharedLines(c);
+    if (!mergeCuts(c))
+        return false;
+    OutlineGraph graph;
+    if (!boundingEdges(c, rule, graph))
+        return false;
+    PathList loops;
+    if (!walkOutlines(graph, c, loops))
+        return false;
+    addUncutPaths(c, rule, loops);
     result = loops;
     return true;
 }
