@@ -1,0 +1,152 @@
+// A quit that comes while the program opens a project ends it cleanly,
+// whenever it comes: the project's pictures load in a progress loop that the
+// quit and the window's deletion must not run inside.
+#include "JourneySupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <functional>
+
+using namespace AppRun;
+
+namespace {
+
+// Quitting a canvas with changes asks first.
+const QString kSavePrompt = QStringLiteral("Save current workspace?");
+
+int lineCount(const AppFolder &folder)
+{
+    return folder.log().count(QLatin1Char('\n'));
+}
+
+// How one moment of the opening is reached and the quit sent there.
+struct Moment
+{
+    QString name;
+    // Lines of the log, counted from the start of the run, before the quit.
+    int lines;
+    bool byKey;
+};
+
+class QuitWhileOpeningRun : public JourneyTest
+{
+protected:
+    // The lines a whole opening of the arguments writes until `openedText`,
+    // the run quit once it is open.
+    int linesOfAnOpening(const QStringList &arguments, const QString &openedText)
+    {
+        const int before = lineCount(folder);
+        const int openedBefore = folder.log().count(openedText);
+        app.reset(new AppProcess(folder, arguments, extraEnvironment));
+        EXPECT_TRUE(waitFor([&] { return folder.log().count(openedText) > openedBefore; }, 120000)) << why();
+        const int lines = lineCount(folder) - before;
+        app->process().terminate();
+        expectACleanEnd();
+        return lines;
+    }
+
+    // Waits for the end the quit asked for; the question about the changes of
+    // the canvas made around a 3D project is answered as a user does.
+    void expectACleanEnd()
+    {
+        bool prompted = false;
+        const bool ended = waitFor(
+            [&] {
+                // Its state changes only while it is waited for.
+                if (app->process().state() == QProcess::NotRunning || app->process().waitForFinished(100))
+                    return true;
+                if (!prompted && input.windowTitles().contains(kSavePrompt) && input.focusWindowTitled(kSavePrompt)) {
+                    prompted = true;
+                    input.key("n", kAlt);
+                }
+                return false;
+            },
+            60000);
+        EXPECT_TRUE(ended) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+                           << shot(QStringLiteral("QuitWhileOpening")).toStdString();
+        if (!ended) {
+            app->process().kill();
+            app->process().waitForFinished();
+        }
+        EXPECT_EQ(app->process().exitStatus(), QProcess::NormalExit) << app->ending().toStdString();
+        EXPECT_EQ(app->process().exitCode(), 0) << app->ending().toStdString();
+        const QString errors = app->standardError();
+        EXPECT_FALSE(errors.contains(QStringLiteral("destroyed while"))) << errors.toStdString();
+        EXPECT_TRUE(folder.log().trimmed().endsWith(QStringLiteral("Stopped the single-instance guard")))
+            << app->ending().toStdString();
+        app.reset();
+    }
+
+    // Starts on the arguments, quits at each moment and expects a clean end.
+    void quitAtEachMoment(const QStringList &arguments, const std::vector<Moment> &moments)
+    {
+        for (const Moment &moment : moments) {
+            SCOPED_TRACE(moment.name.toStdString());
+            const int before = lineCount(folder);
+            app.reset(new AppProcess(folder, arguments, extraEnvironment));
+            const bool reached = waitFor(
+                [&] {
+                    if (lineCount(folder) - before < moment.lines)
+                        return false;
+                    // A key needs the window to take it.
+                    return !moment.byKey || input.focusWindowTitled(kTitleSuffix);
+                },
+                120000, 20);
+            if (!reached) {
+                ADD_FAILURE() << "the moment never came " << why();
+            } else if (moment.byKey) {
+                input.key("q", kCtrl);
+            } else {
+                app->process().terminate();
+            }
+            expectACleanEnd();
+        }
+    }
+
+    // Signals at tenths of the opening's lines, keys from the window's first
+    // frame on.
+    static std::vector<Moment> spreadOver(int lines, int keyFrom)
+    {
+        std::vector<Moment> moments;
+        for (int tenth = 1; tenth <= 10; ++tenth)
+            moments.push_back(
+                {QStringLiteral("a signal at %1/10 of the opening").arg(tenth), lines * tenth / 10, false});
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const int at = keyFrom + (lines - keyFrom) * quarter / 4;
+            moments.push_back({QStringLiteral("Ctrl+Q at line %1 of %2").arg(at).arg(lines), at, true});
+        }
+        return moments;
+    }
+};
+
+} // namespace
+
+TEST_F(QuitWhileOpeningRun, TheProductSampleEndsCleanlyWheneverTheQuitComes)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    const QStringList arguments = {sample + QStringLiteral("/Project.hulm")};
+    const int before = lineCount(folder);
+    const int lines = linesOfAnOpening(arguments, kCanvasFitted);
+    ASSERT_GT(lines, 10) << folder.log().toStdString();
+    const QString log = folder.log();
+    const int shownAt = log.left(log.indexOf(kCanvasWindowShown, 0)).count(QLatin1Char('\n')) - before;
+    ASSERT_GT(shownAt, 0);
+    quitAtEachMoment(arguments, spreadOver(lines, shownAt));
+}
+
+TEST_F(QuitWhileOpeningRun, ThreeDProjectEndsCleanlyWheneverTheQuitComes)
+{
+    const QString project = folder.path() + QStringLiteral("/Flask.slx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), project));
+    const QStringList arguments = {project};
+    // Open once its colours question shows: the opening has read the project.
+    const int lines = linesOfAnOpening(arguments, kCanvasWindowShown);
+    ASSERT_GT(lines, 10) << folder.log().toStdString();
+    std::vector<Moment> moments;
+    for (int tenth = 1; tenth <= 10; ++tenth)
+        moments.push_back({QStringLiteral("a signal at %1/10 of the opening").arg(tenth), lines * tenth / 10, false});
+    quitAtEachMoment(arguments, moments);
+}
