@@ -25,6 +25,7 @@ const QString kCanvasWindowShown = QStringLiteral("First frame of qrc:/QML/Huelo
 const QString kCanvasTitle = QStringLiteral("Unsaved Project - Hueloom");
 const QString kSavePrompt = QStringLiteral("Save current workspace?");
 const QString kColoursQuestion = QStringLiteral("Embedded Colors Found");
+const QString kCanvasFittedToView = QStringLiteral("Canvas fitted to its view: ");
 const QString kUnsavedChanges = QStringLiteral("Unsaved Changes");
 const QString kStoreState = QStringLiteral("Store current state?");
 
@@ -126,6 +127,7 @@ protected:
         // The folder's log keeps earlier runs' lines: this run's first frame
         // is one more of them.
         const int framesBefore = folder.log().count(kCanvasWindowShown);
+        const int fitsBefore = folder.log().count(kCanvasFittedToView);
         app.reset(new AppProcess(folder, {project}, environment));
         QElapsedTimer timer;
         timer.start();
@@ -139,6 +141,9 @@ protected:
                 .toStdString();
         };
         ASSERT_GT(folder.log().count(kCanvasWindowShown), framesBefore) << why();
+        // The view is fitted to the new canvas once, after its first frames:
+        // until then the item may still move under the pointer.
+        ASSERT_TRUE(waitFor([&] { return folder.log().count(kCanvasFittedToView) > fitsBefore; }, 60000)) << why();
         ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kColoursQuestion); }, 60000))
             << input.windowTitles().join(", ").toStdString() << " "
             << saveScreenshot(grabScreen(), shot + QStringLiteral("NoQuestion")).toStdString() << "\n"
