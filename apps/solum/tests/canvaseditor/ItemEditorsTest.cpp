@@ -319,6 +319,38 @@ TEST_F(SlxEditorFixture, LockedPartsShowNoHoverAndWrittenSelectionsKeepOnlyParts
     EXPECT_EQ(changed.count(), 0);
 }
 
+// Outside the edit mode only a marked part needs a picture in the item's
+// place; in it the live render always does.
+TEST_F(SlxEditorFixture, APictureTakesTheItemsPlaceForAMarkedPartOrTheEditMode)
+{
+    editor->setCurrentItemState(state.data());
+    settle();
+    EXPECT_EQ(viewport->activeProxy(), nullptr) << "selected, nothing marked";
+    const struct
+    {
+        const char *name;
+        std::function<void()> act;
+        bool shown;
+    } steps[] = {
+        {"pointer over the door", [&] { editor->onMouseMove(4, 8, 0); }, true},
+        {"pointer gone", [&] { editor->onMouseExited(); }, false},
+        {"door picked", [&] { editor->setSelectedPartsObj({part(0)}); }, true},
+        {"pick cleared", [&] { editor->setSelectedPartsObj({}); }, false},
+        {"edit mode", [&] { viewport->setEditMode(true); }, true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        settle();
+        if (step.shown) {
+            ASSERT_TRUE(editor->proxy());
+            EXPECT_EQ(viewport->activeProxy(), editor->proxy());
+        } else {
+            EXPECT_EQ(viewport->activeProxy(), nullptr);
+        }
+    }
+}
+
 TEST_F(SlxEditorFixture, ThePictureNeverOutgrowsTheProjectAndFollowsTheCamera)
 {
     editor->setCurrentItemState(state.data());

@@ -334,6 +334,12 @@ void SlxItemEditor::render()
         m_renderer->getPartUVandRefrTextures(part, record.uv, record.refraction);
         records.append(record);
     }
+    // Outside the edit mode, with no part to mark, the picture would be the
+    // item's own: the viewport keeps what it drew instead.
+    if (records.isEmpty() && !m_viewport->editMode()) {
+        resetProxy();
+        return;
+    }
 
     // The overlay keeps what it draws until the next request: never from a
     // texture whose smaller levels the mipmap thread is still making, which
