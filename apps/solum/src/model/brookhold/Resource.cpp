@@ -604,13 +604,18 @@ void Resource::unloadAsset()
     m_assetErrorMessage.clear();
     m_isModified = false;
     ResourceSP target = m_directTargetHandle ? m_directTargetHandle->resource() : ResourceSP();
-    m_loading = wasLoading;
     locker.unlock();
     // Read and told with this resource let go: an asset's lock comes first.
+    // It stays marked as loading meanwhile, so that what the asset asks of it
+    // (a palette's thumbnail reads its swatches) does not load it again.
     if (old) {
         setThumbnail(old->thumbnail(), old->thumbnailHash());
         if (old->owningResource() == this)
             old->setOwningResource(nullptr);
+    }
+    {
+        const ObjectMutexLocker relock(mutex());
+        m_loading = wasLoading;
     }
     if (target)
         target->unloadAsset();
