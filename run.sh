@@ -9,6 +9,9 @@
 #   ./run.sh --app [arguments...]   starts the program HueloomApp (files to open, options)
 # The sample script prints where the images are.
 set -euo pipefail
+# The main job needs the programs and their libraries only; ./test.sh builds
+# the tests and benchmarks.
+HUELOOM_TARGETS="${HUELOOM_TARGETS:-HueloomApp HueloomScriptRunner CrashReporterHueloom}"
 source "$(dirname "$0")/scripts/setup.sh"
 
 runner="$HUELOOM_BUILD/apps/solum/runner/HueloomScriptRunner"

@@ -48,4 +48,11 @@ HUELOOM_JOBS="${HUELOOM_JOBS:-$(nproc)}"
 # The build's own lines go to standard error: standard output is the
 # program's, for whoever reads what a script prints.
 cmake -S "$HUELOOM_ROOT" -B "$HUELOOM_BUILD" -G Ninja ${HUELOOM_CMAKE_ARGS:-} >&2
-cmake --build "$HUELOOM_BUILD" --parallel "$HUELOOM_JOBS" >&2
+# A caller that needs only some targets names them (./run.sh: the programs,
+# not the tests and benchmarks); ./test.sh builds everything.
+if [ -n "${HUELOOM_TARGETS:-}" ]; then
+    # shellcheck disable=SC2086
+    cmake --build "$HUELOOM_BUILD" --parallel "$HUELOOM_JOBS" --target $HUELOOM_TARGETS >&2
+else
+    cmake --build "$HUELOOM_BUILD" --parallel "$HUELOOM_JOBS" >&2
+fi
