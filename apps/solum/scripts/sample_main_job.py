@@ -105,11 +105,15 @@ def dress_variation(variation, name, assets, items):
     title, artwork, product, palette, table = items
     palette_id = assets + "Palettes/" + name + ".jpl"
     variation.selectedPalette = brookhold.ResourceHandle(palette_id)
+    # Each part takes a position of the variation's palette: the document keeps that link, and the colour
+    # stays the palette's own, to the last bit.
     swatches = {}
-    for swatch in SWATCH_NAMES:
-        swatches[swatch] = brookhold.ResourceHandle(palette_id + "/" + swatch).finalAsset
-        if swatches[swatch] is None:
+    for position, swatch in enumerate(SWATCH_NAMES):
+        if brookhold.ResourceHandle(palette_id + "/" + swatch).finalAsset is None:
             raise RuntimeError("The palette %s has no swatch %s" % (name, swatch))
+        swatches[swatch] = hueloom.SwatchReference()
+        swatches[swatch].brookhold = variation.selectedPalette
+        swatches[swatch].variantIndex = position
     for item in items:
         state = variation.call("getStateFor", item)
         (x, y), size = LAYOUT[item.name]

@@ -1,8 +1,10 @@
 #include "model/canvas/obdocumentjson.h"
 
 #include "base/IProgressListener.h"
+#include "model/base/Palette.h"
 #include "model/base/Swatch.h"
 #include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceFilter.h"
 #include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
@@ -112,14 +114,54 @@ QVector2D readPoint(const QJsonValue &value, const QVector2D &fallback)
                      jsonFloat(json.value(QLatin1String("y")).toDouble(double(fallback.y()))));
 }
 
+// A colour is written twice: "r", "g", "b" and "a" with 8 bits, which older
+// readers take, and the 16 bits the model keeps ("r16" ...), which are read
+// first. Eight bits of a linear colour merge the darks.
+void insertColorMembers(const QColor &color, QJsonObject &json)
+{
+    json.insert(QStringLiteral("r"), color.red());
+    json.insert(QStringLiteral("g"), color.green());
+    json.insert(QStringLiteral("b"), color.blue());
+    json.insert(QStringLiteral("a"), color.alpha());
+    const QRgba64 exact = color.rgba64();
+    json.insert(QStringLiteral("r16"), int(exact.red()));
+    json.insert(QStringLiteral("g16"), int(exact.green()));
+    json.insert(QStringLiteral("b16"), int(exact.blue()));
+    json.insert(QStringLiteral("a16"), int(exact.alpha()));
+}
+
+// The 16-bit colour of a record, when it has all four components and they
+// agree with its 8-bit ones: a program that knew only those may have changed
+// them and kept the rest.
+bool readExactColor(const QJsonObject &json, QColor &color)
+{
+    quint16 components[4];
+    int i = 0;
+    for (const char *member : {"r16", "g16", "b16", "a16"}) {
+        const QJsonValue value = json.value(QLatin1String(member));
+        if (!value.isDouble())
+            return false;
+        components[i++] = quint16(qBound(0, value.toInt(), 65535));
+    }
+    const QColor exact = QColor::fromRgba64(components[0], components[1], components[2], components[3]);
+    i = 0;
+    for (const char *member : {"r", "g", "b", "a"}) {
+        const int stored = json.value(QLatin1String(member)).toInt(i == 3 ? 255 : 0);
+        const int rounded = i == 0 ? exact.red() : i == 1 ? exact.green() : i == 2 ? exact.blue() : exact.alpha();
+        if (stored != rounded)
+            return false;
+        ++i;
+    }
+    color = exact;
+    return true;
+}
+
 QJsonObject writeColor(const QColor &color)
 {
-    if (!color.isValid())
-        return QJsonObject();
-    return QJsonObject{{QStringLiteral("r"), color.red()},
-                       {QStringLiteral("g"), color.green()},
-                       {QStringLiteral("b"), color.blue()},
-                       {QStringLiteral("a"), color.alpha()}};
+    QJsonObject json;
+    if (color.isValid())
+        insertColorMembers(color, json);
+    return json;
 }
 
 QColor readColor(const QJsonValue &value, const QColor &fallback)
@@ -130,6 +172,8 @@ QColor readColor(const QJsonValue &value, const QColor &fallback)
             return fallback;
     }
     QColor color;
+    if (readExactColor(json, color))
+        return color;
     color.setRgb(json.value(QLatin1String("r")).toInt(), json.value(QLatin1String("g")).toInt(),
                  json.value(QLatin1String("b")).toInt(), json.value(QLatin1String("a")).toInt());
     return color;
@@ -166,7 +210,46 @@ void readTextureSetup(Solum::TextureSetup &setup, const QString &prefix, const Q
     setup.setAnimate(member("Animate").toBool(true));
 }
 
-QJsonObject writeSwatch(const Swatch *swatch)
+const Brookhold::ResourceFilter &swatchFilter()
+{
+    static const Brookhold::ResourceFilter filter(Brookhold::ResourceType_Swatch, true);
+    return filter;
+}
+
+// The palette a swatch of a palette belongs to, and its position there; an
+// empty handle for a swatch of no palette.
+Brookhold::ResourceHandle paletteOf(const Swatch &swatch, int &position)
+{
+    const Brookhold::ResourceSP entry(swatch.owningResource());
+    for (Brookhold::ResourceSP up = entry ? entry->parentResource() : Brookhold::ResourceSP(); up;
+         up = up->parentResource()) {
+        if (!qobject_cast<Palette *>(up->assetPtr()))
+            continue;
+        position = up->getFilteredResourceIndex(swatchFilter(), Brookhold::ResourceHandle(entry));
+        return position >= 0 ? Brookhold::ResourceHandle(up) : Brookhold::ResourceHandle();
+    }
+    return Brookhold::ResourceHandle();
+}
+
+// The palette's own swatch at a stored position, so that the part follows
+// the palette again; null when the palette or the position is gone.
+SwatchSP linkedSwatch(const ReadWriteContext &context, const QJsonObject &json)
+{
+    const QJsonValue stored = json.value(QLatin1String("brookhold"));
+    const int position = json.value(QLatin1String("variantIndex")).toInt(-1);
+    if (!stored.isString() || position < 0)
+        return SwatchSP();
+    const Brookhold::ResourceHandle palette = context.readResource(stored);
+    // The palette's swatches are its resources once its file is read.
+    if (!qobject_cast<Palette *>(palette.finalAsset().data()))
+        return SwatchSP();
+    const Brookhold::ResourceSP resource = palette.resource();
+    const Brookhold::ResourceHandle entry
+        = resource ? resource->getFilteredResource(swatchFilter(), unsigned(position)) : Brookhold::ResourceHandle();
+    return SwatchSP(qobject_cast<Swatch *>(entry.finalAsset().data()));
+}
+
+QJsonObject writeSwatch(const ReadWriteContext &context, const Swatch *swatch)
 {
     QJsonObject json;
     if (!swatch)
@@ -174,29 +257,34 @@ QJsonObject writeSwatch(const Swatch *swatch)
     json.insert(QStringLiteral("name"), swatch->name());
     if (swatch->index() >= 0)
         json.insert(QStringLiteral("colorIndex"), swatch->index());
-    const QColor color = swatch->color();
-    if (color.isValid()) {
-        json.insert(QStringLiteral("r"), color.red());
-        json.insert(QStringLiteral("g"), color.green());
-        json.insert(QStringLiteral("b"), color.blue());
-        json.insert(QStringLiteral("a"), color.alpha());
+    int position = -1;
+    const Brookhold::ResourceHandle palette = paletteOf(*swatch, position);
+    if (!palette.stringIdentifier().isEmpty()) {
+        json.insert(QStringLiteral("brookhold"), context.relativeStringIdentifier(palette.stringIdentifier()));
+        json.insert(QStringLiteral("variantIndex"), position);
     }
+    const QColor color = swatch->color();
+    if (color.isValid())
+        insertColorMembers(color, json);
     return json;
 }
 
-SwatchSP readSwatch(const QJsonValue &value)
+SwatchSP readSwatch(const ReadWriteContext &context, const QJsonValue &value)
 {
     if (!value.isObject() || value.toObject().isEmpty())
         return SwatchSP();
     const QJsonObject json = value.toObject();
+    if (SwatchSP linked = linkedSwatch(context, json))
+        return linked;
     // Made with its colour: nothing listens to a swatch not yet made, and
     // every colour of a document being opened is read here.
     const QJsonValue red = json.value(QLatin1String("r"));
-    SwatchSP swatch(red.isUndefined() ? new Swatch(static_cast<Brookhold::Resource *>(nullptr))
-                                      : new Swatch(QColor(qBound(0, red.toInt(), 255),
-                                                          qBound(0, json.value(QLatin1String("g")).toInt(), 255),
-                                                          qBound(0, json.value(QLatin1String("b")).toInt(), 255),
-                                                          qBound(0, json.value(QLatin1String("a")).toInt(255), 255))));
+    QColor color;
+    if (!red.isUndefined() && !readExactColor(json, color))
+        color = QColor(qBound(0, red.toInt(), 255), qBound(0, json.value(QLatin1String("g")).toInt(), 255),
+                       qBound(0, json.value(QLatin1String("b")).toInt(), 255),
+                       qBound(0, json.value(QLatin1String("a")).toInt(255), 255));
+    SwatchSP swatch(red.isUndefined() ? new Swatch(static_cast<Brookhold::Resource *>(nullptr)) : new Swatch(color));
     swatch->setName(json.value(QLatin1String("name")).toString());
     const QJsonValue index = json.value(QLatin1String("colorIndex"));
     if (!index.isUndefined())
@@ -313,7 +401,7 @@ void convertOldMaterial(const ReadWriteContext &context, const QList<SheetItem *
                         const QJsonObject &record)
 {
     if (context.version <= 2) {
-        const SwatchSP swatch = readSwatch(record.value(QLatin1String("swatch")));
+        const SwatchSP swatch = readSwatch(context, record.value(QLatin1String("swatch")));
         for (SheetItem *sheet : sheets) {
             for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
                 assignment->setObjectSwatch(&material, 0, swatch.data());
@@ -472,7 +560,7 @@ void readOldSwatch(const ReadWriteContext &context, BaseItem &item, uint point, 
     // Looked up only for such files: every item of a newer one passes here.
     if (context.version > 2)
         return;
-    const SwatchSP swatch = readSwatch(json.value(key));
+    const SwatchSP swatch = readSwatch(context, json.value(key));
     const ObjectPointer<SheetItem> sheet = item.owningSheet();
     if (!swatch || !sheet)
         return;
@@ -1119,7 +1207,7 @@ void DocumentReader::readColorAssignmentEntries(ColorAssignment &assignment, She
             continue;
         QList<SwatchSP> list;
         for (const QJsonValue &swatch : swatches.toArray())
-            list << readSwatch(swatch);
+            list << readSwatch(m_context, swatch);
         assignment.adoptObjectSwatches(owner, list);
     }
 }
@@ -1566,7 +1654,7 @@ QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment)
             continue;
         QJsonArray swatches;
         for (const SwatchSP &swatch : it.value())
-            swatches.append(writeSwatch(swatch.data()));
+            swatches.append(writeSwatch(m_context, swatch.data()));
         objects.append(QJsonObject{{QStringLiteral("ownerType"), type},
                                    {QStringLiteral("ownerId"), id},
                                    {QStringLiteral("swatches"), swatches}});
