@@ -105,15 +105,13 @@ def dress_variation(variation, name, assets, items):
     title, artwork, product, palette, table = items
     palette_id = assets + "Palettes/" + name + ".jpl"
     variation.selectedPalette = brookhold.ResourceHandle(palette_id)
-    # Each part takes a position of the variation's palette: the document keeps that link, and the colour
-    # stays the palette's own, to the last bit.
+    # The palette's own swatches: the document keeps each part's link to its palette swatch, and so its colour
+    # to the last bit.
     swatches = {}
-    for position, swatch in enumerate(SWATCH_NAMES):
-        if brookhold.ResourceHandle(palette_id + "/" + swatch).finalAsset is None:
+    for swatch in SWATCH_NAMES:
+        swatches[swatch] = brookhold.ResourceHandle(palette_id + "/" + swatch).finalAsset
+        if swatches[swatch] is None:
             raise RuntimeError("The palette %s has no swatch %s" % (name, swatch))
-        swatches[swatch] = hueloom.SwatchReference()
-        swatches[swatch].brookhold = variation.selectedPalette
-        swatches[swatch].variantIndex = position
     for item in items:
         state = variation.call("getStateFor", item)
         (x, y), size = LAYOUT[item.name]
