@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -819,23 +820,30 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
 
 // Entries keyed by owner go out in owner order (identifier, then class),
 // not in memory order, so that saving the same document gives the same
-// bytes.
-QJsonArray sortedByOwner(QList<QJsonObject> entries)
+// bytes. Owners that share identifier and class (a script can make them)
+// go in drawing order, as the reader hands such entries out.
+QJsonArray sortedByOwner(QList<std::pair<const Object *, QJsonObject>> entries,
+                         const std::function<int(const Object *)> &drawingRank)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        const QString idA = a.value(QLatin1String("ownerId")).toString();
-        const QString idB = b.value(QLatin1String("ownerId")).toString();
+    using Entry = std::pair<const Object *, QJsonObject>;
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        const QString idA = a.second.value(QLatin1String("ownerId")).toString();
+        const QString idB = b.second.value(QLatin1String("ownerId")).toString();
         const int numberA = idA.section(QLatin1Char(','), 0, 0).toInt();
         const int numberB = idB.section(QLatin1Char(','), 0, 0).toInt();
         if (numberA != numberB)
             return numberA < numberB;
         if (idA != idB)
             return idA < idB;
-        return a.value(QLatin1String("ownerType")).toString() < b.value(QLatin1String("ownerType")).toString();
+        const QString typeA = a.second.value(QLatin1String("ownerType")).toString();
+        const QString typeB = b.second.value(QLatin1String("ownerType")).toString();
+        if (typeA != typeB)
+            return typeA < typeB;
+        return drawingRank(a.first) < drawingRank(b.first);
     });
     QJsonArray array;
-    for (const QJsonObject &entry : entries)
-        array.append(entry);
+    for (const Entry &entry : entries)
+        array.append(entry.second);
     return array;
 }
 
@@ -1031,18 +1039,15 @@ void DocumentReader::readVariant(Brookhold::Variant &variant, const QJsonValue &
 
 void DocumentReader::settleIndex(ItemIndex &index)
 {
-    // Stable, so that of one identifier the first in drawing order stays.
+    // Stable, so that items of one identifier stay in drawing order: the
+    // sheet, a group and an item inside it may share one, and an owner is
+    // the first of them whose class matches.
     std::stable_sort(
         index.begin(), index.end(),
         [](const std::pair<int, BaseItem *> &a, const std::pair<int, BaseItem *> &b) { return a.first < b.first; });
-    index.erase(std::unique(index.begin(), index.end(),
-                            [](const std::pair<int, BaseItem *> &a, const std::pair<int, BaseItem *> &b) {
-                                return a.first == b.first;
-                            }),
-                index.end());
 }
 
-BaseItem *DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
+std::size_t DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
 {
     // Colour and state entries name their owners by identifier, many per
     // sheet: the sheet's items are indexed once instead of walked per entry.
@@ -1057,25 +1062,27 @@ BaseItem *DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
         } else {
             for (PreorderIterator it(sheet); !it.done(); it.next())
                 m_sheetItems.emplace_back(it.current().identifier(), &it.current());
-            // The first in drawing order wins, as a walk would find it.
             settleIndex(m_sheetItems);
         }
         m_indexedSheet = &sheet;
     }
+    // The first of an identifier starts its run.
+    const auto startsRun
+        = [&](std::size_t at) { return m_sheetItems[at].first == id && (at == 0 || m_sheetItems[at - 1].first != id); };
     const std::size_t size = m_sheetItems.size();
     for (std::size_t at = m_sheetItemHint; at < size && at <= m_sheetItemHint + 1; ++at) {
-        if (m_sheetItems[at].first == id) {
+        if (startsRun(at)) {
             m_sheetItemHint = at;
-            return m_sheetItems[at].second;
+            return at;
         }
     }
     const auto found
         = std::lower_bound(m_sheetItems.begin(), m_sheetItems.end(), id,
                            [](const std::pair<int, BaseItem *> &entry, int value) { return entry.first < value; });
     if (found == m_sheetItems.end() || found->first != id)
-        return nullptr;
+        return size;
     m_sheetItemHint = std::size_t(found - m_sheetItems.begin());
-    return found->second;
+    return m_sheetItemHint;
 }
 
 Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id)
@@ -1087,17 +1094,37 @@ Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type,
     const int number = ownerNumber(digits, ok);
     if (!ok)
         return nullptr;
-    BaseItem *found = sheetItemWithId(sheet, number);
-    if (!found)
-        return nullptr;
-    if (comma >= 0) {
-        auto *multiPart = qobject_cast<MultiPartItem *>(found);
-        const LiveMaterialSP material
-            = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
-        return material && material->objectType() == type ? material.data() : nullptr;
+    // The first item of that identifier whose class matches (or whose
+    // material does), in drawing order.
+    for (std::size_t at = sheetItemWithId(sheet, number); at < m_sheetItems.size() && m_sheetItems[at].first == number;
+         ++at) {
+        BaseItem *found = m_sheetItems[at].second;
+        if (comma >= 0) {
+            auto *multiPart = qobject_cast<MultiPartItem *>(found);
+            const LiveMaterialSP material
+                = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
+            if (material && material->objectType() == type)
+                return material.data();
+            continue;
+        }
+        // Compared with the class name as it stands, without making a string of it.
+        if (type == QLatin1String(found->metaObject()->className()))
+            return repeatedOwner(found);
     }
-    // Compared with the class name as it stands, without making a string of it.
-    return type == QLatin1String(found->metaObject()->className()) ? found : nullptr;
+    return nullptr;
+}
+
+Object *DocumentReader::repeatedOwner(BaseItem *first)
+{
+    if (m_repeatedOwners.empty())
+        return first;
+    const auto repeated = m_repeatedOwners.find(first);
+    if (repeated == m_repeatedOwners.end())
+        return first;
+    // Entries naming an identifier that several items of one class had go to
+    // them in turn, in drawing order, as the file listed them.
+    const int turn = m_ownerTurns[first]++;
+    return turn == 0 || turn > int(repeated->second.size()) ? first : repeated->second.at(std::size_t(turn - 1));
 }
 
 BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
@@ -1194,6 +1221,7 @@ void DocumentReader::readColorAssignment(ColorAssignment &assignment, SheetItem 
 void DocumentReader::readColorAssignmentEntries(ColorAssignment &assignment, SheetItem &sheet,
                                                 const QJsonObject &record)
 {
+    m_ownerTurns.clear();
     for (const QJsonValue &value : record.value(QLatin1String("objects")).toArray()) {
         if (!value.isObject())
             continue;
@@ -1239,6 +1267,11 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
     const StatesAddedHold hold(&variation);
     variation.beginCompoundOperation();
     readHeader(variation, record);
+    // Older files gave the working variation an identifier of 0: it is the
+    // working one by where it stands, and keeps -1.
+    if (&variation == sheet.workingVariation())
+        variation.setIdentifier(Variation::kWorkingVariationId);
+    m_ownerTurns.clear();
     variation.setHidden(record.value(QLatin1String("isHidden")).toBool(false));
     variation.setPalettes(m_context.readResource(record.value(QLatin1String("selectedPalette"))),
                           m_context.readResource(record.value(QLatin1String("backupPalette"))));
@@ -1431,15 +1464,42 @@ void DocumentReader::numberItemsWithoutIdentifier(const QList<SheetItem *> &read
 {
     // An item without an identifier (older files wrote none) gets a free one
     // of its sheet: colours are stored under their owner's identifier, and
-    // one of -1 would not be found again when the saved file is read.
-    for (SheetItem *sheet : m_readItemWithoutIdentifier ? read : QList<SheetItem *>()) {
+    // one of -1 would not be found again when the saved file is read. So does
+    // an item that repeats the identifier of an earlier item of its class
+    // (a hand-edited file): the two could not be told apart by their entries.
+    m_repeatedOwners.clear();
+    for (SheetItem *sheet : read) {
         qint64 next = sheet->identifier();
         for (PreorderIterator it(*sheet); !it.done(); it.next())
             next = std::max<qint64>(next, it.current().identifier());
+        // Of each identifier, the first item of each class keeps it.
+        std::unordered_map<int, std::vector<BaseItem *>> keepers;
+        bool renumbered = false;
         for (PreorderIterator it(*sheet); !it.done(); it.next()) {
-            if (&it.current() != sheet && it.current().identifier() < 0 && next < std::numeric_limits<int>::max())
-                it.current().setIdentifier(int(++next));
+            BaseItem &item = it.current();
+            if (&item == sheet || next >= std::numeric_limits<int>::max())
+                continue;
+            if (item.identifier() < 0) {
+                item.setIdentifier(int(++next));
+                renumbered = true;
+                continue;
+            }
+            std::vector<BaseItem *> &kept = keepers[item.identifier()];
+            const auto first = std::find_if(kept.begin(), kept.end(), [&](const BaseItem *earlier) {
+                return earlier->metaObject() == item.metaObject();
+            });
+            if (first == kept.end()) {
+                kept.push_back(&item);
+                continue;
+            }
+            m_repeatedOwners[*first].push_back(&item);
+            item.setIdentifier(int(++next));
+            renumbered = true;
         }
+        if (!renumbered)
+            continue;
+        // The index gathered while reading is stale now.
+        m_readItemWithoutIdentifier = true;
     }
 }
 
@@ -1608,6 +1668,22 @@ DocumentWriter::DocumentWriter(Document *document)
 
 DocumentWriter::~DocumentWriter() = default;
 
+int DocumentWriter::drawingRank(const Object *owner)
+{
+    // Made when owners first tie, once per sheet.
+    if (m_drawingOrder.isEmpty() && m_drawingOrderSheet) {
+        int rank = 0;
+        for (PreorderIterator it(*m_drawingOrderSheet); !it.done(); it.next(), ++rank) {
+            m_drawingOrder.insert(&it.current(), rank);
+            if (auto *multiPart = qobject_cast<MultiPartItem *>(&it.current())) {
+                for (const LiveMaterialSP &material : multiPart->materials())
+                    m_drawingOrder.insert(material.data(), rank);
+            }
+        }
+    }
+    return m_drawingOrder.value(owner, -1);
+}
+
 int DocumentWriter::calculateProgressSteps() const
 {
     return m_document->sheets().size() + 1;
@@ -1645,7 +1721,7 @@ QJsonObject DocumentWriter::writeItem(BaseItem &item, SheetItem &sheet)
 QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment)
 {
     QJsonObject json = header(assignment);
-    QList<QJsonObject> objects;
+    QList<std::pair<const Object *, QJsonObject>> objects;
     const QMap<Object *, QList<SwatchSP>> assignments = assignment.assignments();
     for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it) {
         QString type;
@@ -1655,11 +1731,12 @@ QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment)
         QJsonArray swatches;
         for (const SwatchSP &swatch : it.value())
             swatches.append(writeSwatch(m_context, swatch.data()));
-        objects.append(QJsonObject{{QStringLiteral("ownerType"), type},
-                                   {QStringLiteral("ownerId"), id},
-                                   {QStringLiteral("swatches"), swatches}});
+        objects.append({it.key(), QJsonObject{{QStringLiteral("ownerType"), type},
+                                              {QStringLiteral("ownerId"), id},
+                                              {QStringLiteral("swatches"), swatches}}});
     }
-    json.insert(QStringLiteral("objects"), sortedByOwner(objects));
+    json.insert(QStringLiteral("objects"),
+                sortedByOwner(objects, [this](const Object *owner) { return drawingRank(owner); }));
     return json;
 }
 
@@ -1685,7 +1762,7 @@ QJsonObject DocumentWriter::writeVariation(Variation &variation)
                 m_context.relativeStringIdentifier(variation.selectedPalette().stringIdentifier()));
     json.insert(QStringLiteral("backupPalette"),
                 m_context.relativeStringIdentifier(variation.backupPalette().stringIdentifier()));
-    QList<QJsonObject> entries;
+    QList<std::pair<const Object *, QJsonObject>> entries;
     for (const ObjectStateSP &state : variation.states()) {
         QString type;
         QString id;
@@ -1694,9 +1771,10 @@ QJsonObject DocumentWriter::writeVariation(Variation &variation)
         QJsonObject entry = writeState(m_context, *state);
         entry.insert(QStringLiteral("ownerType"), type);
         entry.insert(QStringLiteral("ownerId"), id);
-        entries.append(entry);
+        entries.append({state->owningObject(), entry});
     }
-    json.insert(QStringLiteral("entries"), sortedByOwner(entries));
+    json.insert(QStringLiteral("entries"),
+                sortedByOwner(entries, [this](const Object *owner) { return drawingRank(owner); }));
     return json;
 }
 
@@ -1739,6 +1817,8 @@ QByteArray DocumentWriter::writeJson(IProgressListener *listener)
     QJsonArray sheets;
     for (const SheetItemSP &sheet : m_document->sheets()) {
         m_materialNames = materialNames(*sheet);
+        m_drawingOrderSheet = sheet.data();
+        m_drawingOrder.clear();
         QJsonObject record = writeItem(*sheet, *sheet);
         record.insert(QStringLiteral("workingVariation"), writeVariation(*sheet->workingVariation()));
         QJsonArray assignments;
