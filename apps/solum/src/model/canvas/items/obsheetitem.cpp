@@ -585,6 +585,21 @@ void SheetItem::moveVariation(const VariationSP &variation, int index)
     notifyPropertyChanged(QStringLiteral("_variations"));
 }
 
+bool SheetItem::isSwatchIndexStored(int index) const
+{
+    const VariationSP working(workingVariation());
+    if (!working || index < 0)
+        return false;
+    const QString palette = working->effectivePalette().stringIdentifier();
+    for (const VariationSP &variation : variations()) {
+        const ColorAssignmentSP assignment = variation ? variation->colorAssignment() : ColorAssignmentSP();
+        if (assignment && assignment->isSwatchIndexInUse(index)
+            && variation->effectivePalette().stringIdentifier() == palette)
+            return true;
+    }
+    return false;
+}
+
 VariationSP SheetItem::updateVariation(const VariationSP &variation)
 {
     int index = -1;
