@@ -87,9 +87,10 @@ TEST(ForeignProjectRun, AnExportPassesByTextsThatAreNoRegularFilesAndSaysSo)
 class ForeignProjectWindow : public JourneyTest
 {
 protected:
-    // The longest the program's main thread stayed in one system call other
-    // than waiting for events, in milliseconds, until the window fitted the
-    // opened project (or for timeoutMs). Read from /proc while it runs.
+    // The longest the program's main thread stayed in one call that opens or
+    // reads a file, in milliseconds, until the window fitted the opened
+    // project (or for timeoutMs), with that call in `where`. Read from /proc
+    // while it runs.
     qint64 longestMainThreadBlock(int fitsBefore, int timeoutMs, QByteArray *where)
     {
         const qint64 pid = app->process().processId();
@@ -105,12 +106,11 @@ protected:
                 break;
             const QByteArray line = file.readAll().trimmed();
             const QByteArray number = line.split(' ').value(0);
-            // Waiting for events (poll, ppoll, epoll), the splash's own timed
-            // wait (nanosleep), running, or not in a call.
-            const bool waiting = number == "7" || number == "271" || number == "232" || number == "281"
-                                 || number == "35" || number == "230" || line.startsWith("running") || number == "-1";
-            if (waiting || line != current) {
-                current = waiting ? QByteArray() : line;
+            // open, openat, read, pread64, readv: a file that does not answer
+            // holds the thread in one of them.
+            const bool reading = number == "2" || number == "257" || number == "0" || number == "17" || number == "19";
+            if (!reading || line != current) {
+                current = reading ? line : QByteArray();
                 stretch.start();
             } else {
                 if (stretch.elapsed() > longest) {
