@@ -587,14 +587,13 @@ void SheetItem::moveVariation(const VariationSP &variation, int index)
 
 bool SheetItem::isSwatchIndexStored(int index) const
 {
-    const VariationSP working(workingVariation());
-    if (!working || index < 0)
+    if (index < 0)
         return false;
-    const QString palette = working->effectivePalette().stringIdentifier();
+    // Any stored variation counts, whatever palette it shows now: a new
+    // swatch where none was needed changes nothing stored.
     for (const VariationSP &variation : variations()) {
         const ColorAssignmentSP assignment = variation ? variation->colorAssignment() : ColorAssignmentSP();
-        if (assignment && assignment->isSwatchIndexInUse(index)
-            && variation->effectivePalette().stringIdentifier() == palette)
+        if (assignment && assignment->isSwatchIndexInUse(index))
             return true;
     }
     return false;
