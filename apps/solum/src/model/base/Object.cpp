@@ -878,18 +878,21 @@ void Object::relayChildThumbnailChanged(Object *object)
         emitThumbnailChanged(object);
         return;
     }
-    // The call holds both until it arrives, so neither is freed under it; a
-    // dying one is not announced. Objects no pointer counts are guarded as
-    // Qt guards them: a call to a destroyed object is dropped with it.
-    const ObjectSP self = ObjectSP::fromLiving(this);
-    if (!self && isBeingDestroyed())
+    // The caller holds this object while it posts; a dying one posts
+    // nothing. The call holds no reference while it waits: one let go when
+    // the queue is cleared at exit would destroy an object under the queue's
+    // lock. Guarded instead: a call to an object destroyed meanwhile is
+    // dropped with it, and a child destroyed meanwhile is not announced.
+    if (isBeingDestroyed())
         return;
-    const ObjectSP held = ObjectSP::fromLiving(object);
-    const QPointer<Object> child(held ? nullptr : object);
+    const QPointer<Object> child(object);
     QMetaObject::invokeMethod(
         this,
-        [this, self, held, child] {
-            if (Object *alive = held ? held.data() : child.data())
+        [this, child] {
+            const ObjectSP self = ObjectSP::fromLiving(this);
+            if (!self && isBeingDestroyed())
+                return;
+            if (Object *alive = child.data())
                 emitThumbnailChanged(alive);
         },
         Qt::QueuedConnection);
