@@ -349,13 +349,14 @@ TEST_F(PaletteScripts, APositionAStoredVariationShowsGetsANewSwatchInstead)
     QQmlEngine::setObjectOwnership(m_sheet, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_controller, QQmlEngine::CppOwnership);
 
-    const Hueloom::SwatchSP green(new Hueloom::Swatch());
-    green->setIndex(1);
-    m_sheet->workingColors()->setObjectSwatch(m_sheet, 0, green.data());
+    // The first position, which the assignment's own count of positions in use leaves out.
+    const Hueloom::SwatchSP first(new Hueloom::Swatch());
+    first->setIndex(0);
+    m_sheet->workingColors()->setObjectSwatch(m_sheet, 0, first.data());
     Hueloom::Canvas::Variation *stored = m_sheet->createAndAddVariation();
     ASSERT_TRUE(stored);
-    ASSERT_TRUE(m_sheet->isSwatchIndexStored(1));
-    EXPECT_FALSE(m_sheet->isSwatchIndexStored(2));
+    ASSERT_TRUE(m_sheet->isSwatchIndexStored(0));
+    EXPECT_FALSE(m_sheet->isSwatchIndexStored(1));
 
     Hueloom::Swatch *old = m_sheet->workingColors()->getObjectSwatchPtr(m_sheet, 0);
     ASSERT_TRUE(old);
@@ -367,8 +368,8 @@ TEST_F(PaletteScripts, APositionAStoredVariationShowsGetsANewSwatchInstead)
     ASSERT_TRUE(given);
     EXPECT_EQ(given->index(), 3);
     ASSERT_EQ(paletteOf(palette)->swatches().size(), 4);
-    EXPECT_EQ(m_sheet->workingVariation()->getSwatchAtIndex(1)->color(), QColor(Qt::green));
-    EXPECT_EQ(stored->getEffectiveColor(m_sheet, 0, QColor()), QColor(Qt::green));
+    EXPECT_EQ(m_sheet->workingVariation()->getSwatchAtIndex(0)->color(), QColor(Qt::red));
+    EXPECT_EQ(stored->getEffectiveColor(m_sheet, 0, QColor()), QColor(Qt::red));
 }
 
 TEST_F(PaletteScripts, RemovingTheSelectedPaletteSelectsTheFirstRemaining)

@@ -590,11 +590,19 @@ bool SheetItem::isSwatchIndexStored(int index) const
     if (index < 0)
         return false;
     // Any stored variation counts, whatever palette it shows now: a new
-    // swatch where none was needed changes nothing stored.
+    // swatch where none was needed changes nothing stored. The assignment's
+    // own count of positions in use leaves out the first one.
     for (const VariationSP &variation : variations()) {
         const ColorAssignmentSP assignment = variation ? variation->colorAssignment() : ColorAssignmentSP();
-        if (assignment && assignment->isSwatchIndexInUse(index))
-            return true;
+        if (!assignment)
+            continue;
+        const QMap<Object *, QList<SwatchSP>> used = assignment->assignments();
+        for (const QList<SwatchSP> &swatches : used) {
+            for (const SwatchSP &swatch : swatches) {
+                if (swatch && swatch->index() == index)
+                    return true;
+            }
+        }
     }
     return false;
 }
