@@ -105,6 +105,8 @@ def dress_variation(variation, name, assets, items):
     title, artwork, product, palette, table = items
     palette_id = assets + "Palettes/" + name + ".jpl"
     variation.selectedPalette = brookhold.ResourceHandle(palette_id)
+    # The palette's own swatches: the document keeps each part's link to its palette swatch, and so its colour
+    # to the last bit.
     swatches = {}
     for swatch in SWATCH_NAMES:
         swatches[swatch] = brookhold.ResourceHandle(palette_id + "/" + swatch).finalAsset

@@ -1,11 +1,14 @@
 #include "FileSave.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,6 +18,11 @@
 
 namespace Oberline {
 namespace Base {
+
+namespace Internal {
+std::function<void(const QString &)> beforeTakingStaleTemporary;
+void markSaving(int handle);
+} // namespace Internal
 
 namespace {
 
@@ -29,10 +37,23 @@ bool holdLock(int handle)
     return handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0;
 }
 
-void markSaving(int handle)
+// The mark names the temporary it was made for, by its file name and inode:
+// a temporary moved or copied away ("Sample.hdm.backup", `cp -a`) still
+// carries a mark, but one that names another file.
+QByteArray markFor(const QString &fileName, const struct stat &status)
 {
-    if (handle >= 0)
-        ::fsetxattr(handle, kSavingMark, "1", 1, 0);
+    return QFile::encodeName(fileName) + '\n' + QByteArray::number(qulonglong(status.st_ino));
+}
+
+// QSaveFile does not tell its temporary's name; the descriptor does.
+QString openedFileName(int handle)
+{
+    char link[PATH_MAX];
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(handle);
+    const ssize_t length = ::readlink(proc.constData(), link, sizeof link - 1);
+    if (length <= 0)
+        return QString();
+    return QFileInfo(QFile::decodeName(QByteArray(link, int(length)))).fileName();
 }
 
 // The finished file carries no mark.
@@ -42,10 +63,32 @@ void unmarkSaving(int handle)
         ::fremovexattr(handle, kSavingMark);
 }
 
-bool isMarkedSaving(int handle)
+bool isMarkedAs(int handle, const QByteArray &expected)
 {
-    char value = 0;
-    return ::fgetxattr(handle, kSavingMark, &value, 1) == 1;
+    QByteArray value(expected.size() + 1, '\0');
+    const ssize_t length = ::fgetxattr(handle, kSavingMark, value.data(), size_t(value.size()));
+    return length == expected.size() && value.left(int(length)) == expected;
+}
+
+// Takes the file at `candidate` only when it is still the one `handle` was
+// judged on: it is first renamed to a name of our own, and that name's inode
+// is checked, so a file renamed in meanwhile is put back, not removed.
+void removeIfStill(const QDir &folder, const QString &name, int handle, const struct stat &judged)
+{
+    const QByteArray candidate = QFile::encodeName(folder.filePath(name));
+    const QByteArray taken
+        = QFile::encodeName(folder.filePath(QStringLiteral(".%1.removing-%2").arg(name).arg(qint64(::getpid()))));
+    if (::renameat2(AT_FDCWD, candidate.constData(), AT_FDCWD, taken.constData(), RENAME_NOREPLACE) != 0)
+        return;
+    struct stat status;
+    if (::lstat(taken.constData(), &status) == 0 && status.st_dev == judged.st_dev && status.st_ino == judged.st_ino
+        && ::fstat(handle, &status) == 0 && status.st_ino == judged.st_ino) {
+        ::unlink(taken.constData());
+        return;
+    }
+    // Not ours: back under its name, or kept under ours if that name was
+    // taken meanwhile.
+    ::renameat2(AT_FDCWD, taken.constData(), AT_FDCWD, candidate.constData(), RENAME_NOREPLACE);
 }
 
 // Removes the temporary files that earlier saves of `path` left when they were
@@ -66,13 +109,27 @@ void removeStaleTemporaries(const QString &path)
         if (handle < 0)
             continue;
         struct stat status;
-        if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && isMarkedSaving(handle) && holdLock(handle))
-            ::unlink(candidate.constData());
+        if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && isMarkedAs(handle, markFor(name, status))
+            && holdLock(handle)) {
+            if (Internal::beforeTakingStaleTemporary)
+                Internal::beforeTakingStaleTemporary(folder.filePath(name));
+            removeIfStill(folder, name, handle, status);
+        }
         ::close(handle);
     }
 }
 
 } // namespace
+
+void Internal::markSaving(int handle)
+{
+    struct stat status;
+    const QString name = handle >= 0 ? openedFileName(handle) : QString();
+    if (name.isEmpty() || ::fstat(handle, &status) != 0)
+        return;
+    const QByteArray mark = markFor(name, status);
+    ::fsetxattr(handle, kSavingMark, mark.constData(), size_t(mark.size()), 0);
+}
 
 bool SaveFile(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error,
               QFileDevice::Permissions permissions)
@@ -96,7 +153,7 @@ bool SaveFile(const QString &path, const std::function<bool(QIODevice &)> &write
         return fail();
     // Our own temporary is held before the sweep, so the sweep passes it by.
     holdLock(file.handle());
-    markSaving(file.handle());
+    Internal::markSaving(file.handle());
     removeStaleTemporaries(path);
     if (permissions && !file.setPermissions(permissions))
         return fail();

@@ -21,5 +21,15 @@ namespace Base {
 bool SaveFile(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error = nullptr,
               QFileDevice::Permissions permissions = {});
 
+namespace Internal {
+// Marks the open file as the temporary of a save that is writing it. Where
+// the system gives a save an unnamed temporary, none is ever left behind;
+// tests mark a named one as a save does where it cannot.
+void markSaving(int handle);
+// Called between judging a killed save's temporary and taking it, with its
+// path; tests put another file there to see it kept.
+extern std::function<void(const QString &)> beforeTakingStaleTemporary;
+} // namespace Internal
+
 } // namespace Base
 } // namespace Oberline

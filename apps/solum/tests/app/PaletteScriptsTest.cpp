@@ -335,6 +335,43 @@ TEST_F(PaletteScripts, AColourForAnIndexPastTheEndIsAddedAndOneInsideUpdatesTheS
     delete old1;
 }
 
+// A position a stored variation shows is not recoloured behind it: the
+// working variation's colour goes into a new swatch, and the stored
+// variation keeps its own until it is stored again.
+TEST_F(PaletteScripts, APositionAStoredVariationShowsGetsANewSwatchInstead)
+{
+    const QVariant palette = newPalette(call0("palettes"), QStringLiteral("Shared"),
+                                        {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)});
+    m_sheet->workingVariation()->setSelectedPalette(*handle(palette));
+    QJSValue viewer = m_engine.newObject();
+    viewer.setProperty(QStringLiteral("currentSheet"), m_engine.newQObject(m_sheet));
+    viewer.setProperty(QStringLiteral("controller"), m_engine.newQObject(m_controller));
+    QQmlEngine::setObjectOwnership(m_sheet, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(m_controller, QQmlEngine::CppOwnership);
+
+    // The first position, which the assignment's own count of positions in use leaves out.
+    const Hueloom::SwatchSP first(new Hueloom::Swatch());
+    first->setIndex(0);
+    m_sheet->workingColors()->setObjectSwatch(m_sheet, 0, first.data());
+    Hueloom::Canvas::Variation *stored = m_sheet->createAndAddVariation();
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(m_sheet->isSwatchIndexStored(0));
+    EXPECT_FALSE(m_sheet->isSwatchIndexStored(1));
+
+    Hueloom::Swatch *old = m_sheet->workingColors()->getObjectSwatchPtr(m_sheet, 0);
+    ASSERT_TRUE(old);
+    Hueloom::Swatch aqua(QColor(0, 255, 255));
+    const QVariant result
+        = call("palette", {"addNewOrUpdateOldSwatch", QVariant::fromValue(viewer), QVariant::fromValue<QObject *>(old),
+                           QVariant::fromValue<QObject *>(&aqua), false});
+    auto *given = qobject_cast<Hueloom::Swatch *>(result.value<QObject *>());
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->index(), 3);
+    ASSERT_EQ(paletteOf(palette)->swatches().size(), 4);
+    EXPECT_EQ(m_sheet->workingVariation()->getSwatchAtIndex(0)->color(), QColor(Qt::red));
+    EXPECT_EQ(stored->getEffectiveColor(m_sheet, 0, QColor()), QColor(Qt::red));
+}
+
 TEST_F(PaletteScripts, RemovingTheSelectedPaletteSelectsTheFirstRemaining)
 {
     const QVariant palettes = call0("palettes");

@@ -669,6 +669,44 @@ TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
         << run.errors.toStdString();
 }
 
+// Resources whose asset is not loaded show a generic icon: the runner has no
+// widgets to take one from, on its main thread or on a script's own.
+TEST(ScriptRun, ThumbnailsOfAFoldersChildrenAreGenericIconsOnAnyThread)
+{
+    AppFolder folder;
+    const QString files = folder.path() + QStringLiteral("/files");
+    ASSERT_TRUE(QDir().mkpath(files + QStringLiteral("/Sub")));
+    ASSERT_TRUE(writeFile(files + QStringLiteral("/notes.txt"), "notes"));
+    ASSERT_TRUE(writeFile(files + QStringLiteral("/Sub/art.svg"),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"));
+    const RunnerRun run = runScript(folder,
+                                    "import sys, threading\n"
+                                    "import hueloom.brookhold as brookhold\n"
+                                    "root = brookhold.ResourceHandle(sys.argv[1]).resource\n"
+                                    "def walk(resource):\n"
+                                    "    seen = []\n"
+                                    "    for child in resource.children:\n"
+                                    "        icon = child.thumbnail\n"
+                                    "        seen.append((child.name, icon[:4] == b'\\x89PNG'))\n"
+                                    "        seen += walk(child)\n"
+                                    "    return sorted(seen)\n"
+                                    "print(walk(root))\n"
+                                    "found = []\n"
+                                    "def read_all(resource):\n"
+                                    "    for child in resource.children:\n"
+                                    "        found.append(type(child.thumbnail).__name__)\n"
+                                    "        read_all(child)\n"
+                                    "worker = threading.Thread(target=read_all, args=(root,), daemon=True)\n"
+                                    "worker.start()\n"
+                                    "worker.join()\n"
+                                    "# Loaded meanwhile, an asset may show its own picture, or none.\n"
+                                    "print(len(found), set(found) <= {'bytes', 'NoneType'})\n",
+                                    {files});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("[('Sub', True), ('art.svg', True), ('notes.txt', True)]\n3 True\n"))
+        << run.errors.toStdString();
+}
+
 // A folder made a repository from a script, as the settings page makes one:
 // it is listed by the manager with the folder's files, named after the
 // folder unless the script named it.

@@ -312,6 +312,46 @@ TEST_F(DocumentJsonLegacyTest, OlderFilesSaveIntoFilesThatReadBack)
     EXPECT_EQ(saved(*second), text) << "a second save writes the same";
 }
 
+// Older files may give the working variation an identifier of 0, in the
+// sheet's record or the document's: it stays the working one (-1), takes no
+// assignment of its own, and the first save already writes what later ones do.
+TEST_F(DocumentJsonLegacyTest, TheWorkingVariationKeepsItsIdentifierWhateverAnOldFileSays)
+{
+    const auto saved = [](Document &document) {
+        DocumentWriter writer(&document);
+        return QString::fromUtf8(writer.writeJson(nullptr));
+    };
+    const QString variations = QStringLiteral(R"("variations":[{"id":7,"name":"Warm","entries":[]}])");
+    const QString working = QStringLiteral(R"("workingVariation":{"id":0,"name":"","entries":[]})");
+    const QString files[] = {
+        QStringLiteral(R"({"version":0,)") + variations + QStringLiteral(R"(,"sheets":[)")
+            + sheetRecord(1, QLatin1Char(',') + working) + QStringLiteral("]}"),
+        QStringLiteral(R"({"version":1,)") + variations + QLatin1Char(',') + working + QStringLiteral(R"(,"sheets":[)")
+            + sheetRecord(1) + QStringLiteral("]}"),
+    };
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        DocumentSP first;
+        ASSERT_EQ(read(file, first), QString());
+        const SheetItemSP sheet = first->findSheetById(1);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->workingVariation()->identifier(), -1);
+        const QString text = saved(*first);
+        const QJsonObject record = QJsonDocument::fromJson(text.toUtf8())
+                                       .object()
+                                       .value(QStringLiteral("sheets"))
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value(QStringLiteral("workingVariation"))
+                                       .toObject();
+        EXPECT_EQ(record.value(QStringLiteral("id")).toInt(0), -1);
+        DocumentSP second;
+        ASSERT_EQ(read(text, second), QString()) << text.toStdString();
+        EXPECT_EQ(saved(*second), text) << "a second save writes the same";
+    }
+}
+
 // JSON has no infinity: numbers beyond a float read as the largest float, and
 // a number never goes out as null (which would come back as 0).
 TEST_F(DocumentJsonLegacyTest, NumbersBeyondAFloatAreClampedBothWays)

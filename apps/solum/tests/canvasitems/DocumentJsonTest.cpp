@@ -10,6 +10,7 @@
 
 #include <QJsonDocument>
 
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -652,6 +653,77 @@ TEST_F(DocumentJsonTest, AnIdentifierTwiceNamesTheFirstInDrawingOrder)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->color(), QColor(Qt::red));
     EXPECT_FALSE(readSheet->workingColors()->hasObjectSwatchesAssigned(top.at(1).data()));
+}
+
+// Entries name their owner by identifier and class. Items that share their
+// number with the sheet, with their group or with another item of their
+// class each keep their chosen variant and colours, and what was read saves
+// into the same bytes every time.
+TEST_F(DocumentJsonTest, ItemsSharingAnIdentifierKeepTheirVariantsAndColours)
+{
+    sheet->setIdentifier(1);
+    const BaseItemSP group(new GroupItem(document.data()));
+    group->setIdentifier(5);
+    group->insertToParent(sheet.data(), -1, false);
+    const struct
+    {
+        const char *shares;
+        int id;
+        BaseItem *parent;
+    } cases[] = {
+        {"its group's number", 5, group.data()},
+        {"the sheet's number", 1, sheet.data()},
+        {"another image's number, first", 7, sheet.data()},
+        {"another image's number, second", 7, sheet.data()},
+    };
+    const int count = int(std::size(cases));
+    std::vector<ImageItemSP> made;
+    for (int i = 0; i < count; ++i) {
+        const ImageItemSP image(new ImageItem(document.data()));
+        image->setIdentifier(cases[i].id);
+        image->setSize(10.f, 10.f);
+        image->insertToParent(cases[i].parent, -1, false);
+        const SwatchSP swatch(new Swatch(QColor(10 * (i + 1), 0, 0)));
+        sheet->workingColors()->setObjectSwatch(image.data(), 0, swatch.data());
+        made.push_back(image);
+    }
+    const VariationSP chosen(sheet->createAndAddVariation());
+    for (int i = 0; i < count; ++i) {
+        const ImageItemStateSP state = chosen->getStateFor<ImageItemState>(made[std::size_t(i)].data(), false);
+        ASSERT_TRUE(state);
+        state->source()->setVariantIndex(i + 1);
+    }
+
+    QByteArray bytes = write(document.data());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "read once" : "saved and read again");
+        DocumentSP read;
+        ASSERT_EQ(this->read(bytes, &read), QString());
+        const SheetItemSP readSheet = read->findSheetById(1);
+        ASSERT_TRUE(readSheet);
+        ASSERT_EQ(readSheet->variations().size(), 1);
+        std::vector<ImageItem *> images;
+        for (PreorderIterator it(*readSheet); !it.done(); it.next()) {
+            if (auto *image = qobject_cast<ImageItem *>(&it.current()))
+                images.push_back(image);
+        }
+        ASSERT_EQ(int(images.size()), count);
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(cases[i].shares);
+            const ImageItemStateSP state
+                = readSheet->variations().first()->getStateFor<ImageItemState>(images[std::size_t(i)], false);
+            ASSERT_TRUE(state);
+            EXPECT_EQ(state->source()->variantIndex(), i + 1);
+            const SwatchSP swatch = readSheet->workingColors()->getObjectSwatch(images[std::size_t(i)], 0);
+            ASSERT_TRUE(swatch);
+            EXPECT_EQ(swatch->color(), QColor(10 * (i + 1), 0, 0));
+        }
+        const QByteArray again = write(read.data());
+        if (pass == 1) {
+            EXPECT_EQ(QString::fromUtf8(again), QString::fromUtf8(bytes)) << "a second save writes the same";
+        }
+        bytes = again;
+    }
 }
 
 TEST_F(DocumentJsonTest, CancelledWritesGiveNothing)

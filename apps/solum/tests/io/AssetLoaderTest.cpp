@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace Hueloom;
 using namespace Hueloom::Brookhold;
 using TestSupport::FileSizeLimit;
@@ -32,6 +34,9 @@ public:
     int repeats = 1;
     // Runs while the save file is open, before the code is returned.
     std::function<void()> duringSave;
+    qint64 maxBytes = kDefaultMaxFileBytes;
+
+    qint64 maxFileBytes() const override { return maxBytes; }
 
     EErrors loadResource(Resource *, QIODevice &device, const QString &, AssetSP &, QString &, bool,
                          IProgressListener *) override
@@ -79,6 +84,44 @@ TEST(AssetLoaderTest, LoadingWhatCannotBeOpenedFailsWithTheReadCode)
         EXPECT_EQ(loader.deviceLoads, 0) << name.toStdString();
         EXPECT_EQ(asset.data(), previous.data()) << name.toStdString();
         EXPECT_TRUE(loader.loadThumbnail(nullptr, path).isNull()) << name.toStdString();
+    }
+}
+
+// A document may name a FIFO (opening it would wait for a writer for good), a
+// device (reading it never ends) or a file larger than its kind can be: each
+// is refused at once, before the loader reads a byte.
+TEST(AssetLoaderTest, LoadingRefusesWhatIsNoRegularFileOrTooLargeAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.path() + "/zero.txt";
+    ASSERT_TRUE(QFile::link("/dev/zero", device));
+    const QString large = dir.path() + "/large.txt";
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("eleven byte");
+    }
+    const struct
+    {
+        QString path;
+        const char *error;
+    } cases[] = {
+        {fifo, "Not a regular file, not read:\n    "},
+        {device, "Not a regular file, not read:\n    "},
+        {large, "File too large to read (11 bytes, at most 10):\n    "},
+    };
+    for (const auto &refused : cases) {
+        SCOPED_TRACE(refused.path.toStdString());
+        ScriptedLoader loader;
+        loader.maxBytes = 10;
+        AssetSP asset;
+        QString error;
+        EXPECT_EQ(loader.loadResource(nullptr, refused.path, asset, error, false, nullptr), AssetLoader::kErrorRead);
+        EXPECT_EQ(error, refused.error + refused.path);
+        EXPECT_EQ(loader.deviceLoads, 0);
+        EXPECT_TRUE(loader.loadThumbnail(nullptr, refused.path).isNull());
     }
 }
 

@@ -143,15 +143,16 @@ protected:
             ASSERT_EQ(image.size(), kSheetSize);
             EXPECT_LT(QFileInfo(images.at(i)).size(), kSheetSize.width() * kSheetSize.height()) << "PNG is compressed";
             sheets << image;
-            // The SVG artwork's named parts (dark colours come back within a few
-            // steps of their 8-bit sRGB values).
-            expectNear(image.pixelColor(60, 160), palette.ground, 4, "artwork ground");
-            expectNear(image.pixelColor(308, 556), palette.body, 4, "artwork flask");
-            expectNear(image.pixelColor(308, 481), palette.accent, 4, "artwork stripe");
-            expectNear(image.pixelColor(308, 252), palette.cap, 4, "artwork cap");
-            // The palette item's first and last swatches.
-            expectNear(image.pixelColor(688, 540), palette.body, 4, "palette body swatch");
-            expectNear(image.pixelColor(1120, 540), palette.accent, 4, "palette accent swatch");
+            // The SVG artwork's named parts and the palette item's swatches,
+            // exactly as the palette and the table give them.
+            expectNear(image.pixelColor(60, 160), palette.ground, 0, "artwork ground");
+            expectNear(image.pixelColor(308, 556), palette.body, 0, "artwork flask");
+            expectNear(image.pixelColor(308, 481), palette.accent, 0, "artwork stripe");
+            expectNear(image.pixelColor(308, 252), palette.cap, 0, "artwork cap");
+            expectNear(image.pixelColor(688, 540), palette.body, 0, "palette body swatch");
+            expectNear(image.pixelColor(832, 540), palette.cap, 0, "palette cap swatch");
+            expectNear(image.pixelColor(976, 540), palette.ground, 0, "palette ground swatch");
+            expectNear(image.pixelColor(1120, 540), palette.accent, 0, "palette accent swatch");
             // The 3D flask: the body's hue, lit more on the left than on the right.
             const QColor lit = image.pixelColor(860, 350);
             const QColor shaded = image.pixelColor(960, 350);
@@ -188,6 +189,32 @@ TEST_F(MainJobTest, SampleIsBuiltSavedReopenedAndEveryVariationExported)
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Project.hulm")).isFile());
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Documents/Sample.hdm")).isFile());
     expectSwatchColours(printedImages(sample.output));
+    // The colours checked above are the ones the sample's tables print and
+    // its palettes define.
+    for (const Palette &palette : kPalettes) {
+        SCOPED_TRACE(palette.variation);
+        const QString name = QLatin1String(palette.variation);
+        QFile table(folder + QStringLiteral("/Assets/Tables/%1.csv").arg(name));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        QFile defined(folder + QStringLiteral("/Assets/Palettes/%1.jpl").arg(name));
+        ASSERT_TRUE(defined.open(QIODevice::ReadOnly));
+        const QString printed = QString::fromUtf8(table.readAll());
+        const QString palettes = QString::fromUtf8(defined.readAll());
+        const struct
+        {
+            const char *swatch;
+            QRgb color;
+        } swatches[]
+            = {{"Body", palette.body}, {"Cap", palette.cap}, {"Ground", palette.ground}, {"Accent", palette.accent}};
+        for (const auto &swatch : swatches) {
+            const QString hex = QColor(swatch.color).name().toUpper();
+            EXPECT_TRUE(printed.contains(QStringLiteral("\n%1,%2,").arg(QLatin1String(swatch.swatch), hex)))
+                << swatch.swatch << " " << printed.toStdString();
+            EXPECT_TRUE(palettes.contains(QStringLiteral("\"stringIdentifier\": \"%1\", \"hexValue\": \"%2\"")
+                                              .arg(QLatin1String(swatch.swatch), hex)))
+                << swatch.swatch << " " << palettes.toStdString();
+        }
+    }
     // A normal run is quiet: no engine diagnostics, no warnings of Qt's about
     // the shared contexts or the default format.
     EXPECT_TRUE(sample.errors.isEmpty()) << sample.errors.toStdString();

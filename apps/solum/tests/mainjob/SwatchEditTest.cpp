@@ -73,6 +73,14 @@ TEST_F(SwatchEditTest, ColourChangedInPlaceIsSavedAndSeenByTheNextProcess)
 {
     const QString folder = buildSample();
     ASSERT_FALSE(folder.isEmpty());
+    // The sample's parts follow their palette; this one gets a swatch of its own first.
+    const QString own
+        = script("own.py", QStringLiteral("mine = hueloom.Swatch()\n"
+                                          "mine.color = hueloom.Color(1.0, 0.0, 0.0)\n"
+                                          "print('own', state.call('setColorForPartId', 'flask', mine))\n"
+                                          "print('saved', repr(document.owningResource.call('save', False, 0)))\n"));
+    const QString owned = run(own, {folder});
+    EXPECT_TRUE(owned.contains(QStringLiteral("own True\nsaved ''\n"))) << owned.toStdString();
 
     const QString edit
         = script("edit.py", QStringLiteral("print('modified before', document.owningResource.isModified)\n"
@@ -92,7 +100,7 @@ TEST_F(SwatchEditTest, ColourChangedInPlaceIsSavedAndSeenByTheNextProcess)
     const QString read
         = script("read.py", QStringLiteral("print('colour', tuple(round(c, 3) for c in swatch.color.rgba))\n"));
     const QString seen = run(read, {folder});
-    EXPECT_TRUE(seen.contains(QStringLiteral("colour (0.0, 1.0, 0.251, 1.0)\n"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("colour (0.0, 1.0, 0.25, 1.0)\n"))) << seen.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QIcon>
 #include <QPointer>
 
 #include <atomic>
@@ -171,6 +173,99 @@ TEST(ObjectThreadingTest, ParentDyingWhileChildrenAskForItNeverRevivesIt)
         EXPECT_TRUE(child->parentObject().isNull());
         EXPECT_EQ(child->numReferences(), 1u);
     }
+}
+
+// A parent whose destructor waits, before the base class lets the children
+// go, until a child on another thread has sent a notice: a notice must not
+// reach a parent that is dying.
+class WaitingParent : public Object
+{
+public:
+    WaitingParent(std::atomic<bool> &dying, std::atomic<bool> &sent)
+        : m_dying(dying)
+        , m_sent(sent)
+    {
+    }
+    ~WaitingParent() override
+    {
+        m_dying = true;
+        while (!m_sent)
+            std::this_thread::yield();
+    }
+
+private:
+    std::atomic<bool> &m_dying;
+    std::atomic<bool> &m_sent;
+};
+
+TEST(ObjectThreadingTest, ANoticeFromAnotherThreadDoesNotReachADyingParent)
+{
+    for (const bool thumbnail : {false, true}) {
+        std::atomic<bool> dying{false};
+        std::atomic<bool> sent{false};
+        std::atomic<int> heardWhileDying{0};
+        auto *parent = new WaitingParent(dying, sent);
+        ObjectSP parentHolder(parent);
+        QObject::connect(
+            parent, qOverload<Object *, const QString &>(&Object::objectChanged), parent,
+            [&](Object *, const QString &) { heardWhileDying += dying ? 1 : 0; }, Qt::DirectConnection);
+        QObject::connect(
+            parent, &Object::thumbnailChanged, parent, [&](Object *) { heardWhileDying += dying ? 1 : 0; },
+            Qt::DirectConnection);
+        ObjectSP child(new Object);
+        child->addToParent(parent);
+        std::thread notifier([&] {
+            while (!dying)
+                std::this_thread::yield();
+            if (thumbnail)
+                child->setThumbnail(QIcon(), Oberline::Base::Hash(7));
+            else
+                child->setIdentifier(7);
+            sent = true;
+        });
+        parentHolder.reset();
+        notifier.join();
+        // Relays queued for the parent arrive now, or went with it.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(heardWhileDying.load(), 0) << (thumbnail ? "thumbnail" : "identifier");
+        EXPECT_TRUE(child->parentObject().isNull());
+        EXPECT_EQ(child->numReferences(), 1u);
+    }
+}
+
+// As the thumbnail thread does: identifiers and thumbnails set on a worker
+// while the main thread takes the children out and drops their parents.
+// Every parent is freed once the relays queued for it have arrived.
+TEST(ObjectThreadingTest, NoticesFromAWorkerWhileParentsAreDroppedLeaveNoParentBehind)
+{
+    std::atomic<int> destroyed{0};
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        ObjectSP parent(new Object);
+        QObject::connect(parent.data(), &QObject::destroyed, [&destroyed] { ++destroyed; });
+        ObjectSP child(new Object);
+        child->addToParent(parent.data());
+        std::atomic<bool> stop{false};
+        std::atomic<int> sent{0};
+        std::thread worker([&] {
+            for (int i = 0; !stop; ++i) {
+                child->setIdentifier(i);
+                child->setThumbnail(QIcon(), Oberline::Base::Hash(i + 1));
+                ++sent;
+            }
+        });
+        while (sent.load() < 10)
+            std::this_thread::yield();
+        if (round % 2 == 0)
+            child->removeFromParent();
+        parent.reset();
+        stop = true;
+        worker.join();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(child->parentObject().isNull());
+        EXPECT_EQ(child->numReferences(), 1u);
+    }
+    EXPECT_EQ(destroyed.load(), kRounds);
 }
 
 } // namespace

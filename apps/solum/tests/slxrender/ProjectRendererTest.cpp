@@ -1,5 +1,8 @@
 #include "SlxRenderFixture.h"
 
+#include "io/slx/XMLEffectReader.h"
+#include "model/slx/EffectRegistry.h"
+#include "model/slx/Filter.h"
 #include "model/slx/RenderSettings.h"
 #include "renderer/slx/ProjectRenderer.h"
 #include "renderer/slx/RenderedImageWriter.h"
@@ -160,6 +163,49 @@ TEST_F(ProjectRendererTest, AlphaOutputLeavesTheBackgroundTransparentAndThePartO
     // The transfer curve is applied to colour only: an opaque pixel keeps
     // the same colour as without alpha output.
     expectColorNear(image.pixel(16, 16), expectedCubeColor(QColor::fromRgbF(0.8, 0.2, 0.2), true));
+}
+
+// A look's effects change colours, never where the view is transparent:
+// with alpha output every look leaves the background transparent, whatever
+// its effects paint there, and without it each shows its own backdrop.
+TEST_F(ProjectRendererTest, EveryLooksEffectsKeepTheViewsAlpha)
+{
+    static const bool effectsRead = [] {
+        XMLEffectReader::readFolder(QStringLiteral(":/Effects"));
+        return true;
+    }();
+    ASSERT_TRUE(effectsRead);
+    buildCube();
+    const struct
+    {
+        const char *name;
+        QStringList effects;
+    } rows[] = {
+        {"backdrop", {QStringLiteral("backdrop")}},
+        {"backdrop and vignette", {QStringLiteral("backdrop"), QStringLiteral("vignette")}},
+        {"backdrop and colour correction", {QStringLiteral("backdrop"), QStringLiteral("color-correct")}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FilterSP filter(new Filter());
+        QVector<EffectSP> effects;
+        for (const QString &key : row.effects)
+            effects << EffectRegistry::Instance()->createEffect(key);
+        ASSERT_FALSE(effects.contains(EffectSP()));
+        filter->setEffects(effects);
+        ProjectRenderer renderer(project, kSize);
+        renderer.setFilter(filter);
+        renderer.setEmbedAlpha(true);
+        renderer.renderProject();
+        QImage image = renderer.outputImage();
+        for (const QPoint corner : {QPoint(1, 1), QPoint(30, 1), QPoint(1, 30), QPoint(30, 30)})
+            EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y();
+        EXPECT_EQ(qAlpha(image.pixel(16, 16)), 255);
+        renderer.setEmbedAlpha(false);
+        renderer.renderProject();
+        image = renderer.outputImage();
+        EXPECT_EQ(qAlpha(image.pixel(1, 1)), 255);
+    }
 }
 
 TEST_F(ProjectRendererTest, RepeatedRenderDrawsNothingAndSaysSo)

@@ -216,7 +216,9 @@ function addNewOrUpdateOldSwatch(canvasViewer, oldSwatch, newSwatch, addNew) {
     if (same)
         return helper().createSwatchIndexed(getSwatchIndex(palette, same));
     var added;
-    if (!oldSwatch || oldSwatch.index === -1 || addNew) {
+    // A position a stored variation shows keeps its colour: that variation
+    // changes only when it is stored again, so the colour becomes a new swatch.
+    if (!oldSwatch || oldSwatch.index === -1 || addNew || sheet.isSwatchIndexStored(oldSwatch.index)) {
         added = addSwatchToPalette(controller, palette, newSwatch.color, swatchName(newSwatch));
         return added ? helper().createSwatchIndexed(getSwatchIndex(palette, added)) : null;
     }

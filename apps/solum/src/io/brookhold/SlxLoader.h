@@ -2,6 +2,8 @@
 
 #include "model/brookhold/AssetLoader.h"
 
+#include <limits>
+
 class QIODevice;
 
 namespace Hueloom {
@@ -18,6 +20,8 @@ public:
     using AssetLoader::loadResource;
     using AssetLoader::loadThumbnail;
 
+    // A 3D project is a database read in pages, of any size.
+    qint64 maxFileBytes() const override { return std::numeric_limits<qint64>::max(); }
     EErrors loadResource(Resource *resource, QIODevice &device, const QString &path, ObjectPointer<Asset> &asset,
                          QString &error, bool interactive, IProgressListener *listener) override;
     EErrors saveResource(Resource *resource, const QString &path, QString &error, bool interactive,

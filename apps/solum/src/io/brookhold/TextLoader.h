@@ -14,6 +14,8 @@ public:
     using AssetLoader::loadThumbnail;
     using AssetLoader::saveResource;
 
+    // A title or a paragraph, never a book.
+    qint64 maxFileBytes() const override { return 64ll * 1024 * 1024; }
     EErrors loadResource(Resource *resource, QIODevice &device, const QString &path, ObjectPointer<Asset> &asset,
                          QString &error, bool interactive, IProgressListener *listener) override;
     EErrors saveResource(Resource *resource, QIODevice &device, const QString &path, QString &error, bool interactive,

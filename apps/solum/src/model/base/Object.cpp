@@ -10,10 +10,29 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace Hueloom {
 
 namespace {
+
+// Holds an object's bubbling-parent flag; held for a load and a count only.
+class BubblingParentLocker
+{
+public:
+    explicit BubblingParentLocker(std::atomic_flag &flag)
+        : m_flag(flag)
+    {
+        while (m_flag.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    ~BubblingParentLocker() { m_flag.clear(std::memory_order_release); }
+    BubblingParentLocker(const BubblingParentLocker &) = delete;
+    BubblingParentLocker &operator=(const BubblingParentLocker &) = delete;
+
+private:
+    std::atomic_flag &m_flag;
+};
 
 log4cplus::Logger &objectLogger()
 {
@@ -490,6 +509,9 @@ void Object::notifyPropertyChanged(const QString &name) const
 void Object::notifyBarePropertyChanged(const QString &bareName) const
 {
     Object *self = const_cast<Object *>(this);
+    // A receiver may let go of the last other reference to this object: it
+    // stays until every receiver has heard.
+    const ObjectSP hold = ObjectSP::fromLiving(self);
     if (!signalsBlocked())
         changedFirst(bareName);
     self->emitObjectChanged(self, bareName);
@@ -532,16 +554,30 @@ bool Object::bubbleWithoutConnection(Object *parent, BubbledSignal signal)
 {
     if (m_connectedSignals.load(std::memory_order_acquire) & signal)
         return false;
+    const BubblingParentLocker lock(m_bubblingParentLock);
     m_bubblingParent.store(parent, std::memory_order_release);
     m_bubbledWithoutConnection.fetch_or(signal, std::memory_order_acq_rel);
     return true;
 }
 
-Object *Object::bubblingParent(BubbledSignal signal) const
+ObjectSP Object::bubblingParent(BubbledSignal signal) const
 {
     if (!(m_bubbledWithoutConnection.load(std::memory_order_acquire) & signal) || signalsBlocked())
-        return nullptr;
-    return m_bubblingParent.load(std::memory_order_acquire);
+        return ObjectSP();
+    // Counted under the lock that taking the child out clears the link
+    // under, which a dying parent does before it is freed: a notice from
+    // another thread then holds the parent or finds none.
+    const BubblingParentLocker lock(m_bubblingParentLock);
+    Object *parent = m_bubblingParent.load(std::memory_order_acquire);
+    if (!parent)
+        return ObjectSP();
+    if (ObjectSP held = ObjectSP::fromLiving(parent))
+        return held;
+    // No pointer counts a parent made on the stack, so none can let it go;
+    // a dying one is not called.
+    if (parent->isBeingDestroyed())
+        return ObjectSP();
+    return ObjectSP(parent, [](Object *) {});
 }
 
 void Object::noteConnected(BubbledSignal signal)
@@ -552,6 +588,7 @@ void Object::noteConnected(BubbledSignal signal)
 void Object::stopBubblingWithoutConnection()
 {
     m_bubbledWithoutConnection.store(0, std::memory_order_release);
+    const BubblingParentLocker lock(m_bubblingParentLock);
     m_bubblingParent.store(nullptr, std::memory_order_release);
 }
 
@@ -595,7 +632,7 @@ bool Object::hasBeenConnected(BubbledSignal signal) const
 
 void Object::emitObjectChanged(Object *object, const QString &property)
 {
-    Object *parent = bubblingParent(Bubbled_Changed);
+    const ObjectSP parent = bubblingParent(Bubbled_Changed);
     const bool first = parent && hasBeenConnected(Bubbled_Changed);
     if (first)
         parent->emitObjectChanged(object, property);
@@ -606,7 +643,7 @@ void Object::emitObjectChanged(Object *object, const QString &property)
 
 void Object::emitThumbnailChanged(Object *object)
 {
-    Object *parent = bubblingParent(Bubbled_Thumbnail);
+    const ObjectSP parent = bubblingParent(Bubbled_Thumbnail);
     const bool first = parent && hasBeenConnected(Bubbled_Thumbnail);
     if (first)
         parent->relayChildThumbnailChanged(object);
@@ -617,7 +654,7 @@ void Object::emitThumbnailChanged(Object *object)
 
 void Object::emitChildAboutToBeMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
-    Object *parent = bubblingParent(Bubbled_ChildAboutToBeMoved);
+    const ObjectSP parent = bubblingParent(Bubbled_ChildAboutToBeMoved);
     const bool first = parent && hasBeenConnected(Bubbled_ChildAboutToBeMoved);
     if (first)
         parent->emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
@@ -628,7 +665,7 @@ void Object::emitChildAboutToBeMoved(Object *object, Object *oldParent, int oldI
 
 void Object::emitChildMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
-    Object *parent = bubblingParent(Bubbled_ChildMoved);
+    const ObjectSP parent = bubblingParent(Bubbled_ChildMoved);
     const bool first = parent && hasBeenConnected(Bubbled_ChildMoved);
     if (first)
         parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
@@ -639,7 +676,7 @@ void Object::emitChildMoved(Object *object, Object *oldParent, int oldIndex, Obj
 
 void Object::emitMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
-    Object *parent = bubblingParent(Bubbled_Moved);
+    const ObjectSP parent = bubblingParent(Bubbled_Moved);
     const bool first = parent && hasBeenConnected(Bubbled_Moved);
     if (first)
         parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
@@ -722,7 +759,7 @@ void Object::emitMoveTellingChildren(MoveSignal signal, MoveAnnouncement announc
     const BubbledSignal bubbled = signal == &Object::objectAboutToBeMoved ? Bubbled_AboutToBeMoved
                                   : signal == &Object::objectMoved        ? Bubbled_Moved
                                                                           : BubbledSignal(0);
-    Object *parent = bubbled ? bubblingParent(bubbled) : nullptr;
+    const ObjectSP parent = bubbled ? bubblingParent(bubbled) : ObjectSP();
     const bool parentFirst = parent && hasBeenConnected(bubbled);
     const auto tellParent = [&] {
         if (bubbled == Bubbled_AboutToBeMoved)
@@ -841,12 +878,20 @@ void Object::relayChildThumbnailChanged(Object *object)
         emitThumbnailChanged(object);
         return;
     }
-    // Guarded: a child destroyed before the call arrives is not announced.
-    // A call to an object that is destroyed itself is dropped with it.
+    // The caller holds this object while it posts; a dying one posts
+    // nothing. The call holds no reference while it waits: one let go when
+    // the queue is cleared at exit would destroy an object under the queue's
+    // lock. Guarded instead: a call to an object destroyed meanwhile is
+    // dropped with it, and a child destroyed meanwhile is not announced.
+    if (isBeingDestroyed())
+        return;
     const QPointer<Object> child(object);
     QMetaObject::invokeMethod(
         this,
         [this, child] {
+            const ObjectSP self = ObjectSP::fromLiving(this);
+            if (!self && isBeingDestroyed())
+                return;
             if (Object *alive = child.data())
                 emitThumbnailChanged(alive);
         },

@@ -168,7 +168,16 @@ public:
     // The bubbled signals go out through these. A parent that its child
     // reaches without a connection (see connectBubbledSignals) hears as
     // through a connection made before any other; a parent reached through
-    // a connection hears in its turn.
+    // a connection hears in its turn. Each parent is held for as long as it
+    // is called (see bubblingParent).
+    //
+    // Threads: moves (insertion, removal) and every other change of the tree
+    // come from the object's own thread. Property notices (objectChanged,
+    // from a setter) and thumbnails may come from any thread: loaders and
+    // the thumbnail thread set identifiers, names and thumbnails of
+    // resources. objectChanged bubbles on the notifying thread, so its
+    // receivers lock what they read; a thumbnail notice hops to each
+    // ancestor's thread through a queued call that holds both objects.
     void emitObjectChanged(Hueloom::Object *object, const QString &property);
     void emitThumbnailChanged(Hueloom::Object *object);
     void emitChildAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
@@ -272,9 +281,9 @@ protected:
     // Whether `signal` may reach `parent` without a connection: nothing is
     // connected to it yet. Then it is noted so.
     bool bubbleWithoutConnection(Object *parent, BubbledSignal signal);
-    // The parent that `signal` reaches without a connection, or null; none
-    // while signals are blocked.
-    Object *bubblingParent(BubbledSignal signal) const;
+    // The parent that `signal` reaches without a connection, held, or null;
+    // none while signals are blocked or once the parent is dying.
+    ObjectSP bubblingParent(BubbledSignal signal) const;
     // Notes that something was connected to `signal`.
     void noteConnected(BubbledSignal signal);
     // Whether anything was ever connected to `signal`. Until then the
@@ -387,6 +396,10 @@ private:
     // those that reach m_bubblingParent without a connection.
     std::atomic<quint8> m_connectedSignals{0};
     std::atomic<quint8> m_bubbledWithoutConnection{0};
+    // Held for the few instructions that set, clear or count
+    // m_bubblingParent; nothing else is taken while it is held. A flag, as
+    // every object of a tree of many thousand carries one.
+    mutable std::atomic_flag m_bubblingParentLock = ATOMIC_FLAG_INIT;
     std::atomic<Object *> m_bubblingParent{nullptr};
     QIcon m_thumbnail;
     Oberline::Base::Hash m_thumbnailHash;

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Hueloom {
 namespace Brookhold {
 
@@ -19,18 +23,59 @@ QString tr(const char *text)
     return QCoreApplication::translate("Hueloom::Brookhold::AssetLoader", text);
 }
 
+// A document or a folder can name a FIFO or a device: opening one blocks
+// for good and reading one never ends. The file is opened without blocking
+// and read only when it is a regular file of at most maxBytes; reads then
+// block again as usual.
+AssetLoader::EErrors openRegularFile(QFile &file, const QString &path, qint64 maxBytes, QString &error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = tr("Cannot open target file for reading:\n    %1").arg(path);
+        return AssetLoader::kErrorRead;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        error = tr("Cannot open target file for reading:\n    %1").arg(path);
+        return AssetLoader::kErrorRead;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        error = tr("Not a regular file, not read:\n    %1").arg(path);
+        return AssetLoader::kErrorRead;
+    }
+    if (status.st_size > maxBytes) {
+        ::close(fd);
+        error
+            = tr("File too large to read (%1 bytes, at most %2):\n    %3").arg(status.st_size).arg(maxBytes).arg(path);
+        return AssetLoader::kErrorRead;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = tr("Cannot open target file for reading:\n    %1").arg(path);
+        return AssetLoader::kErrorRead;
+    }
+    return AssetLoader::kNoError;
+}
+
 } // namespace
 
 AssetLoader::~AssetLoader() = default;
 
+qint64 AssetLoader::maxFileBytes() const
+{
+    return kDefaultMaxFileBytes;
+}
+
 AssetLoader::EErrors AssetLoader::loadResource(Resource *resource, const QString &path, ObjectPointer<Asset> &asset,
                                                QString &error, bool interactive, IProgressListener *listener)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("Cannot open target file for reading:\n    %1").arg(path);
-        return kErrorRead;
-    }
+    QFile file;
+    const EErrors opened = openRegularFile(file, path, maxFileBytes(), error);
+    if (opened != kNoError)
+        return opened;
     return loadResource(resource, file, path, asset, error, interactive, listener);
 }
 
@@ -74,8 +119,9 @@ AssetLoader::EErrors AssetLoader::saveResource(Resource *resource, const QString
 
 QIcon AssetLoader::loadThumbnail(const Resource *resource, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString error;
+    if (openRegularFile(file, path, maxFileBytes(), error) != kNoError)
         return QIcon();
     return loadThumbnail(resource, file, path);
 }

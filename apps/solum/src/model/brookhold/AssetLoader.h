@@ -54,7 +54,12 @@ public:
     AssetLoader &operator=(const AssetLoader &) { return *this; }
     virtual ~AssetLoader();
 
-    // Opens the file read-only and reads it through the device form.
+    // The largest file of the type that is read: more is no such file.
+    static constexpr qint64 kDefaultMaxFileBytes = 512ll * 1024 * 1024;
+    virtual qint64 maxFileBytes() const;
+
+    // Opens the file read-only and reads it through the device form; refuses
+    // what is not a regular file of at most maxFileBytes().
     virtual EErrors loadResource(Resource *resource, const QString &path, ObjectPointer<Asset> &asset, QString &error,
                                  bool interactive, IProgressListener *listener);
     virtual EErrors loadResource(Resource *resource, QIODevice &device, const QString &path,

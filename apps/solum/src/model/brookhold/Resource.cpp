@@ -1487,7 +1487,8 @@ void Resource::connectNotify(const QMetaMethod &signal)
 
 void Resource::emitReferenceTargetChanged(Resource *resource, Resource *oldTarget)
 {
-    Object *parent = bubblingParent(Bubbled_Subclass);
+    const ObjectSP held = bubblingParent(Bubbled_Subclass);
+    Object *parent = held.data();
     const auto tellParent = [&] {
         if (auto *parentResource = qobject_cast<Resource *>(parent))
             parentResource->emitReferenceTargetChanged(resource, oldTarget);

@@ -8,11 +8,9 @@
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "model/brookhold/ThumbnailProvider.h"
-#include "renderer/opengl/ScopedGLContext.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QPixmap>
@@ -87,15 +85,23 @@ QString ThumbnailLoaderThread::currentRequest() const
     return m_currentRequest;
 }
 
+// Our own images rather than the desktop's: those come from a widget style,
+// which needs a QApplication and the GUI thread, and generic icons are asked
+// for by scripts and by the loader's own thread. A new icon each time, as
+// an icon loads its pixmaps lazily and is not to be shared across threads.
 QIcon ThumbnailLoaderThread::genericIcon(const Resource &resource)
 {
-    const OpenGL::ScopedGLContext context;
-    QFileIconProvider icons;
     if (resource.isRepository())
-        return icons.icon(QFileIconProvider::Drive);
-    if (resource.resourceType() == ResourceType_Directory)
-        return icons.icon(QFileIconProvider::Folder);
-    return icons.icon(resource.hasChildren() ? QFileIconProvider::Folder : QFileIconProvider::File);
+        return QIcon(QStringLiteral(":/Brookhold/Icons/Drive.png"));
+    const bool folder = resource.resourceType() == ResourceType_Directory || resource.hasChildren();
+    return QIcon(folder ? QStringLiteral(":/Brookhold/Icons/Folder.png")
+                        : QStringLiteral(":/Brookhold/Icons/File.png"));
+}
+
+QIcon ThumbnailLoaderThread::genericIcon(const QFileInfo &file)
+{
+    return QIcon(file.isDir() ? QStringLiteral(":/Brookhold/Icons/Folder.png")
+                              : QStringLiteral(":/Brookhold/Icons/File.png"));
 }
 
 void ThumbnailLoaderThread::run()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QList>
 #include <QMutex>
@@ -32,6 +33,7 @@ public:
 
     // The icon a resource gets when nothing better is known.
     static QIcon genericIcon(const Resource &resource);
+    static QIcon genericIcon(const QFileInfo &file);
 
 signals:
     void fileThumbnailReady(QString filePath, QIcon thumbnail);

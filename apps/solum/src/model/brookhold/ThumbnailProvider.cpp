@@ -3,11 +3,9 @@
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "renderer/opengl/ContextProvider.h"
-#include "renderer/opengl/ScopedGLContext.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -76,8 +74,7 @@ QIcon ThumbnailProvider::provideThumbnailFor(const QString &filePath)
     const QString stringId = stringIdentifierFromFilesystemPath(filePath);
     if (m_loaderThread.currentRequest() != stringId)
         m_loaderThread.enqueue(stringId);
-    const OpenGL::ScopedGLContext context;
-    return QFileIconProvider().icon(QFileInfo(filePath));
+    return ThumbnailLoaderThread::genericIcon(QFileInfo(filePath));
 }
 
 void ThumbnailProvider::catchFileThumbnail(QString filePath, QIcon thumbnail)

@@ -1,8 +1,10 @@
 #include "model/canvas/obdocumentjson.h"
 
 #include "base/IProgressListener.h"
+#include "model/base/Palette.h"
 #include "model/base/Swatch.h"
 #include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceFilter.h"
 #include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -112,14 +115,54 @@ QVector2D readPoint(const QJsonValue &value, const QVector2D &fallback)
                      jsonFloat(json.value(QLatin1String("y")).toDouble(double(fallback.y()))));
 }
 
+// A colour is written twice: "r", "g", "b" and "a" with 8 bits, which older
+// readers take, and the 16 bits the model keeps ("r16" ...), which are read
+// first. Eight bits of a linear colour merge the darks.
+void insertColorMembers(const QColor &color, QJsonObject &json)
+{
+    json.insert(QStringLiteral("r"), color.red());
+    json.insert(QStringLiteral("g"), color.green());
+    json.insert(QStringLiteral("b"), color.blue());
+    json.insert(QStringLiteral("a"), color.alpha());
+    const QRgba64 exact = color.rgba64();
+    json.insert(QStringLiteral("r16"), int(exact.red()));
+    json.insert(QStringLiteral("g16"), int(exact.green()));
+    json.insert(QStringLiteral("b16"), int(exact.blue()));
+    json.insert(QStringLiteral("a16"), int(exact.alpha()));
+}
+
+// The 16-bit colour of a record, when it has all four components and they
+// agree with its 8-bit ones: a program that knew only those may have changed
+// them and kept the rest.
+bool readExactColor(const QJsonObject &json, QColor &color)
+{
+    quint16 components[4];
+    int i = 0;
+    for (const char *member : {"r16", "g16", "b16", "a16"}) {
+        const QJsonValue value = json.value(QLatin1String(member));
+        if (!value.isDouble())
+            return false;
+        components[i++] = quint16(qBound(0, value.toInt(), 65535));
+    }
+    const QColor exact = QColor::fromRgba64(components[0], components[1], components[2], components[3]);
+    i = 0;
+    for (const char *member : {"r", "g", "b", "a"}) {
+        const int stored = json.value(QLatin1String(member)).toInt(i == 3 ? 255 : 0);
+        const int rounded = i == 0 ? exact.red() : i == 1 ? exact.green() : i == 2 ? exact.blue() : exact.alpha();
+        if (stored != rounded)
+            return false;
+        ++i;
+    }
+    color = exact;
+    return true;
+}
+
 QJsonObject writeColor(const QColor &color)
 {
-    if (!color.isValid())
-        return QJsonObject();
-    return QJsonObject{{QStringLiteral("r"), color.red()},
-                       {QStringLiteral("g"), color.green()},
-                       {QStringLiteral("b"), color.blue()},
-                       {QStringLiteral("a"), color.alpha()}};
+    QJsonObject json;
+    if (color.isValid())
+        insertColorMembers(color, json);
+    return json;
 }
 
 QColor readColor(const QJsonValue &value, const QColor &fallback)
@@ -130,6 +173,8 @@ QColor readColor(const QJsonValue &value, const QColor &fallback)
             return fallback;
     }
     QColor color;
+    if (readExactColor(json, color))
+        return color;
     color.setRgb(json.value(QLatin1String("r")).toInt(), json.value(QLatin1String("g")).toInt(),
                  json.value(QLatin1String("b")).toInt(), json.value(QLatin1String("a")).toInt());
     return color;
@@ -166,7 +211,46 @@ void readTextureSetup(Solum::TextureSetup &setup, const QString &prefix, const Q
     setup.setAnimate(member("Animate").toBool(true));
 }
 
-QJsonObject writeSwatch(const Swatch *swatch)
+const Brookhold::ResourceFilter &swatchFilter()
+{
+    static const Brookhold::ResourceFilter filter(Brookhold::ResourceType_Swatch, true);
+    return filter;
+}
+
+// The palette a swatch of a palette belongs to, and its position there; an
+// empty handle for a swatch of no palette.
+Brookhold::ResourceHandle paletteOf(const Swatch &swatch, int &position)
+{
+    const Brookhold::ResourceSP entry(swatch.owningResource());
+    for (Brookhold::ResourceSP up = entry ? entry->parentResource() : Brookhold::ResourceSP(); up;
+         up = up->parentResource()) {
+        if (!qobject_cast<Palette *>(up->assetPtr()))
+            continue;
+        position = up->getFilteredResourceIndex(swatchFilter(), Brookhold::ResourceHandle(entry));
+        return position >= 0 ? Brookhold::ResourceHandle(up) : Brookhold::ResourceHandle();
+    }
+    return Brookhold::ResourceHandle();
+}
+
+// The palette's own swatch at a stored position, so that the part follows
+// the palette again; null when the palette or the position is gone.
+SwatchSP linkedSwatch(const ReadWriteContext &context, const QJsonObject &json)
+{
+    const QJsonValue stored = json.value(QLatin1String("brookhold"));
+    const int position = json.value(QLatin1String("variantIndex")).toInt(-1);
+    if (!stored.isString() || position < 0)
+        return SwatchSP();
+    const Brookhold::ResourceHandle palette = context.readResource(stored);
+    // The palette's swatches are its resources once its file is read.
+    if (!qobject_cast<Palette *>(palette.finalAsset().data()))
+        return SwatchSP();
+    const Brookhold::ResourceSP resource = palette.resource();
+    const Brookhold::ResourceHandle entry
+        = resource ? resource->getFilteredResource(swatchFilter(), unsigned(position)) : Brookhold::ResourceHandle();
+    return SwatchSP(qobject_cast<Swatch *>(entry.finalAsset().data()));
+}
+
+QJsonObject writeSwatch(const ReadWriteContext &context, const Swatch *swatch)
 {
     QJsonObject json;
     if (!swatch)
@@ -174,29 +258,34 @@ QJsonObject writeSwatch(const Swatch *swatch)
     json.insert(QStringLiteral("name"), swatch->name());
     if (swatch->index() >= 0)
         json.insert(QStringLiteral("colorIndex"), swatch->index());
-    const QColor color = swatch->color();
-    if (color.isValid()) {
-        json.insert(QStringLiteral("r"), color.red());
-        json.insert(QStringLiteral("g"), color.green());
-        json.insert(QStringLiteral("b"), color.blue());
-        json.insert(QStringLiteral("a"), color.alpha());
+    int position = -1;
+    const Brookhold::ResourceHandle palette = paletteOf(*swatch, position);
+    if (!palette.stringIdentifier().isEmpty()) {
+        json.insert(QStringLiteral("brookhold"), context.relativeStringIdentifier(palette.stringIdentifier()));
+        json.insert(QStringLiteral("variantIndex"), position);
     }
+    const QColor color = swatch->color();
+    if (color.isValid())
+        insertColorMembers(color, json);
     return json;
 }
 
-SwatchSP readSwatch(const QJsonValue &value)
+SwatchSP readSwatch(const ReadWriteContext &context, const QJsonValue &value)
 {
     if (!value.isObject() || value.toObject().isEmpty())
         return SwatchSP();
     const QJsonObject json = value.toObject();
+    if (SwatchSP linked = linkedSwatch(context, json))
+        return linked;
     // Made with its colour: nothing listens to a swatch not yet made, and
     // every colour of a document being opened is read here.
     const QJsonValue red = json.value(QLatin1String("r"));
-    SwatchSP swatch(red.isUndefined() ? new Swatch(static_cast<Brookhold::Resource *>(nullptr))
-                                      : new Swatch(QColor(qBound(0, red.toInt(), 255),
-                                                          qBound(0, json.value(QLatin1String("g")).toInt(), 255),
-                                                          qBound(0, json.value(QLatin1String("b")).toInt(), 255),
-                                                          qBound(0, json.value(QLatin1String("a")).toInt(255), 255))));
+    QColor color;
+    if (!red.isUndefined() && !readExactColor(json, color))
+        color = QColor(qBound(0, red.toInt(), 255), qBound(0, json.value(QLatin1String("g")).toInt(), 255),
+                       qBound(0, json.value(QLatin1String("b")).toInt(), 255),
+                       qBound(0, json.value(QLatin1String("a")).toInt(255), 255));
+    SwatchSP swatch(red.isUndefined() ? new Swatch(static_cast<Brookhold::Resource *>(nullptr)) : new Swatch(color));
     swatch->setName(json.value(QLatin1String("name")).toString());
     const QJsonValue index = json.value(QLatin1String("colorIndex"));
     if (!index.isUndefined())
@@ -313,7 +402,7 @@ void convertOldMaterial(const ReadWriteContext &context, const QList<SheetItem *
                         const QJsonObject &record)
 {
     if (context.version <= 2) {
-        const SwatchSP swatch = readSwatch(record.value(QLatin1String("swatch")));
+        const SwatchSP swatch = readSwatch(context, record.value(QLatin1String("swatch")));
         for (SheetItem *sheet : sheets) {
             for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
                 assignment->setObjectSwatch(&material, 0, swatch.data());
@@ -472,7 +561,7 @@ void readOldSwatch(const ReadWriteContext &context, BaseItem &item, uint point, 
     // Looked up only for such files: every item of a newer one passes here.
     if (context.version > 2)
         return;
-    const SwatchSP swatch = readSwatch(json.value(key));
+    const SwatchSP swatch = readSwatch(context, json.value(key));
     const ObjectPointer<SheetItem> sheet = item.owningSheet();
     if (!swatch || !sheet)
         return;
@@ -731,23 +820,30 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
 
 // Entries keyed by owner go out in owner order (identifier, then class),
 // not in memory order, so that saving the same document gives the same
-// bytes.
-QJsonArray sortedByOwner(QList<QJsonObject> entries)
+// bytes. Owners that share identifier and class (a script can make them)
+// go in drawing order, as the reader hands such entries out.
+QJsonArray sortedByOwner(QList<std::pair<const Object *, QJsonObject>> entries,
+                         const std::function<int(const Object *)> &drawingRank)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        const QString idA = a.value(QLatin1String("ownerId")).toString();
-        const QString idB = b.value(QLatin1String("ownerId")).toString();
+    using Entry = std::pair<const Object *, QJsonObject>;
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        const QString idA = a.second.value(QLatin1String("ownerId")).toString();
+        const QString idB = b.second.value(QLatin1String("ownerId")).toString();
         const int numberA = idA.section(QLatin1Char(','), 0, 0).toInt();
         const int numberB = idB.section(QLatin1Char(','), 0, 0).toInt();
         if (numberA != numberB)
             return numberA < numberB;
         if (idA != idB)
             return idA < idB;
-        return a.value(QLatin1String("ownerType")).toString() < b.value(QLatin1String("ownerType")).toString();
+        const QString typeA = a.second.value(QLatin1String("ownerType")).toString();
+        const QString typeB = b.second.value(QLatin1String("ownerType")).toString();
+        if (typeA != typeB)
+            return typeA < typeB;
+        return drawingRank(a.first) < drawingRank(b.first);
     });
     QJsonArray array;
-    for (const QJsonObject &entry : entries)
-        array.append(entry);
+    for (const Entry &entry : entries)
+        array.append(entry.second);
     return array;
 }
 
@@ -943,18 +1039,15 @@ void DocumentReader::readVariant(Brookhold::Variant &variant, const QJsonValue &
 
 void DocumentReader::settleIndex(ItemIndex &index)
 {
-    // Stable, so that of one identifier the first in drawing order stays.
+    // Stable, so that items of one identifier stay in drawing order: the
+    // sheet, a group and an item inside it may share one, and an owner is
+    // the first of them whose class matches.
     std::stable_sort(
         index.begin(), index.end(),
         [](const std::pair<int, BaseItem *> &a, const std::pair<int, BaseItem *> &b) { return a.first < b.first; });
-    index.erase(std::unique(index.begin(), index.end(),
-                            [](const std::pair<int, BaseItem *> &a, const std::pair<int, BaseItem *> &b) {
-                                return a.first == b.first;
-                            }),
-                index.end());
 }
 
-BaseItem *DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
+std::size_t DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
 {
     // Colour and state entries name their owners by identifier, many per
     // sheet: the sheet's items are indexed once instead of walked per entry.
@@ -969,25 +1062,27 @@ BaseItem *DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
         } else {
             for (PreorderIterator it(sheet); !it.done(); it.next())
                 m_sheetItems.emplace_back(it.current().identifier(), &it.current());
-            // The first in drawing order wins, as a walk would find it.
             settleIndex(m_sheetItems);
         }
         m_indexedSheet = &sheet;
     }
+    // The first of an identifier starts its run.
+    const auto startsRun
+        = [&](std::size_t at) { return m_sheetItems[at].first == id && (at == 0 || m_sheetItems[at - 1].first != id); };
     const std::size_t size = m_sheetItems.size();
     for (std::size_t at = m_sheetItemHint; at < size && at <= m_sheetItemHint + 1; ++at) {
-        if (m_sheetItems[at].first == id) {
+        if (startsRun(at)) {
             m_sheetItemHint = at;
-            return m_sheetItems[at].second;
+            return at;
         }
     }
     const auto found
         = std::lower_bound(m_sheetItems.begin(), m_sheetItems.end(), id,
                            [](const std::pair<int, BaseItem *> &entry, int value) { return entry.first < value; });
     if (found == m_sheetItems.end() || found->first != id)
-        return nullptr;
+        return size;
     m_sheetItemHint = std::size_t(found - m_sheetItems.begin());
-    return found->second;
+    return m_sheetItemHint;
 }
 
 Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id)
@@ -999,17 +1094,37 @@ Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type,
     const int number = ownerNumber(digits, ok);
     if (!ok)
         return nullptr;
-    BaseItem *found = sheetItemWithId(sheet, number);
-    if (!found)
-        return nullptr;
-    if (comma >= 0) {
-        auto *multiPart = qobject_cast<MultiPartItem *>(found);
-        const LiveMaterialSP material
-            = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
-        return material && material->objectType() == type ? material.data() : nullptr;
+    // The first item of that identifier whose class matches (or whose
+    // material does), in drawing order.
+    for (std::size_t at = sheetItemWithId(sheet, number); at < m_sheetItems.size() && m_sheetItems[at].first == number;
+         ++at) {
+        BaseItem *found = m_sheetItems[at].second;
+        if (comma >= 0) {
+            auto *multiPart = qobject_cast<MultiPartItem *>(found);
+            const LiveMaterialSP material
+                = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
+            if (material && material->objectType() == type)
+                return material.data();
+            continue;
+        }
+        // Compared with the class name as it stands, without making a string of it.
+        if (type == QLatin1String(found->metaObject()->className()))
+            return repeatedOwner(found);
     }
-    // Compared with the class name as it stands, without making a string of it.
-    return type == QLatin1String(found->metaObject()->className()) ? found : nullptr;
+    return nullptr;
+}
+
+Object *DocumentReader::repeatedOwner(BaseItem *first)
+{
+    if (m_repeatedOwners.empty())
+        return first;
+    const auto repeated = m_repeatedOwners.find(first);
+    if (repeated == m_repeatedOwners.end())
+        return first;
+    // Entries naming an identifier that several items of one class had go to
+    // them in turn, in drawing order, as the file listed them.
+    const int turn = m_ownerTurns[first]++;
+    return turn == 0 || turn > int(repeated->second.size()) ? first : repeated->second.at(std::size_t(turn - 1));
 }
 
 BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
@@ -1106,6 +1221,7 @@ void DocumentReader::readColorAssignment(ColorAssignment &assignment, SheetItem 
 void DocumentReader::readColorAssignmentEntries(ColorAssignment &assignment, SheetItem &sheet,
                                                 const QJsonObject &record)
 {
+    m_ownerTurns.clear();
     for (const QJsonValue &value : record.value(QLatin1String("objects")).toArray()) {
         if (!value.isObject())
             continue;
@@ -1119,7 +1235,7 @@ void DocumentReader::readColorAssignmentEntries(ColorAssignment &assignment, She
             continue;
         QList<SwatchSP> list;
         for (const QJsonValue &swatch : swatches.toArray())
-            list << readSwatch(swatch);
+            list << readSwatch(m_context, swatch);
         assignment.adoptObjectSwatches(owner, list);
     }
 }
@@ -1151,6 +1267,11 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
     const StatesAddedHold hold(&variation);
     variation.beginCompoundOperation();
     readHeader(variation, record);
+    // Older files gave the working variation an identifier of 0: it is the
+    // working one by where it stands, and keeps -1.
+    if (&variation == sheet.workingVariation())
+        variation.setIdentifier(Variation::kWorkingVariationId);
+    m_ownerTurns.clear();
     variation.setHidden(record.value(QLatin1String("isHidden")).toBool(false));
     variation.setPalettes(m_context.readResource(record.value(QLatin1String("selectedPalette"))),
                           m_context.readResource(record.value(QLatin1String("backupPalette"))));
@@ -1343,15 +1464,42 @@ void DocumentReader::numberItemsWithoutIdentifier(const QList<SheetItem *> &read
 {
     // An item without an identifier (older files wrote none) gets a free one
     // of its sheet: colours are stored under their owner's identifier, and
-    // one of -1 would not be found again when the saved file is read.
-    for (SheetItem *sheet : m_readItemWithoutIdentifier ? read : QList<SheetItem *>()) {
+    // one of -1 would not be found again when the saved file is read. So does
+    // an item that repeats the identifier of an earlier item of its class
+    // (a hand-edited file): the two could not be told apart by their entries.
+    m_repeatedOwners.clear();
+    for (SheetItem *sheet : read) {
         qint64 next = sheet->identifier();
         for (PreorderIterator it(*sheet); !it.done(); it.next())
             next = std::max<qint64>(next, it.current().identifier());
+        // Of each identifier, the first item of each class keeps it.
+        std::unordered_map<int, std::vector<BaseItem *>> keepers;
+        bool renumbered = false;
         for (PreorderIterator it(*sheet); !it.done(); it.next()) {
-            if (&it.current() != sheet && it.current().identifier() < 0 && next < std::numeric_limits<int>::max())
-                it.current().setIdentifier(int(++next));
+            BaseItem &item = it.current();
+            if (&item == sheet || next >= std::numeric_limits<int>::max())
+                continue;
+            if (item.identifier() < 0) {
+                item.setIdentifier(int(++next));
+                renumbered = true;
+                continue;
+            }
+            std::vector<BaseItem *> &kept = keepers[item.identifier()];
+            const auto first = std::find_if(kept.begin(), kept.end(), [&](const BaseItem *earlier) {
+                return earlier->metaObject() == item.metaObject();
+            });
+            if (first == kept.end()) {
+                kept.push_back(&item);
+                continue;
+            }
+            m_repeatedOwners[*first].push_back(&item);
+            item.setIdentifier(int(++next));
+            renumbered = true;
         }
+        if (!renumbered)
+            continue;
+        // The index gathered while reading is stale now.
+        m_readItemWithoutIdentifier = true;
     }
 }
 
@@ -1520,6 +1668,22 @@ DocumentWriter::DocumentWriter(Document *document)
 
 DocumentWriter::~DocumentWriter() = default;
 
+int DocumentWriter::drawingRank(const Object *owner)
+{
+    // Made when owners first tie, once per sheet.
+    if (m_drawingOrder.isEmpty() && m_drawingOrderSheet) {
+        int rank = 0;
+        for (PreorderIterator it(*m_drawingOrderSheet); !it.done(); it.next(), ++rank) {
+            m_drawingOrder.insert(&it.current(), rank);
+            if (auto *multiPart = qobject_cast<MultiPartItem *>(&it.current())) {
+                for (const LiveMaterialSP &material : multiPart->materials())
+                    m_drawingOrder.insert(material.data(), rank);
+            }
+        }
+    }
+    return m_drawingOrder.value(owner, -1);
+}
+
 int DocumentWriter::calculateProgressSteps() const
 {
     return m_document->sheets().size() + 1;
@@ -1557,7 +1721,7 @@ QJsonObject DocumentWriter::writeItem(BaseItem &item, SheetItem &sheet)
 QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment)
 {
     QJsonObject json = header(assignment);
-    QList<QJsonObject> objects;
+    QList<std::pair<const Object *, QJsonObject>> objects;
     const QMap<Object *, QList<SwatchSP>> assignments = assignment.assignments();
     for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it) {
         QString type;
@@ -1566,12 +1730,13 @@ QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment)
             continue;
         QJsonArray swatches;
         for (const SwatchSP &swatch : it.value())
-            swatches.append(writeSwatch(swatch.data()));
-        objects.append(QJsonObject{{QStringLiteral("ownerType"), type},
-                                   {QStringLiteral("ownerId"), id},
-                                   {QStringLiteral("swatches"), swatches}});
+            swatches.append(writeSwatch(m_context, swatch.data()));
+        objects.append({it.key(), QJsonObject{{QStringLiteral("ownerType"), type},
+                                              {QStringLiteral("ownerId"), id},
+                                              {QStringLiteral("swatches"), swatches}}});
     }
-    json.insert(QStringLiteral("objects"), sortedByOwner(objects));
+    json.insert(QStringLiteral("objects"),
+                sortedByOwner(objects, [this](const Object *owner) { return drawingRank(owner); }));
     return json;
 }
 
@@ -1597,7 +1762,7 @@ QJsonObject DocumentWriter::writeVariation(Variation &variation)
                 m_context.relativeStringIdentifier(variation.selectedPalette().stringIdentifier()));
     json.insert(QStringLiteral("backupPalette"),
                 m_context.relativeStringIdentifier(variation.backupPalette().stringIdentifier()));
-    QList<QJsonObject> entries;
+    QList<std::pair<const Object *, QJsonObject>> entries;
     for (const ObjectStateSP &state : variation.states()) {
         QString type;
         QString id;
@@ -1606,9 +1771,10 @@ QJsonObject DocumentWriter::writeVariation(Variation &variation)
         QJsonObject entry = writeState(m_context, *state);
         entry.insert(QStringLiteral("ownerType"), type);
         entry.insert(QStringLiteral("ownerId"), id);
-        entries.append(entry);
+        entries.append({state->owningObject(), entry});
     }
-    json.insert(QStringLiteral("entries"), sortedByOwner(entries));
+    json.insert(QStringLiteral("entries"),
+                sortedByOwner(entries, [this](const Object *owner) { return drawingRank(owner); }));
     return json;
 }
 
@@ -1651,6 +1817,8 @@ QByteArray DocumentWriter::writeJson(IProgressListener *listener)
     QJsonArray sheets;
     for (const SheetItemSP &sheet : m_document->sheets()) {
         m_materialNames = materialNames(*sheet);
+        m_drawingOrderSheet = sheet.data();
+        m_drawingOrder.clear();
         QJsonObject record = writeItem(*sheet, *sheet);
         record.insert(QStringLiteral("workingVariation"), writeVariation(*sheet->workingVariation()));
         QJsonArray assignments;

@@ -19,6 +19,7 @@
 namespace Hueloom {
 
 class IProgressListener;
+class Object;
 
 namespace Canvas {
 
@@ -104,13 +105,16 @@ private:
     void readColorAssignmentEntries(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record);
     void readTree(Object &node, SheetItem &sheet, const QJsonObject &record, int depth);
     void readVariation(Variation &variation, SheetItem &sheet, const QJsonObject &record);
-    BaseItem *sheetItemWithId(SheetItem &sheet, int id);
+    // Where the items of that identifier start in m_sheetItems; its size
+    // when there are none.
+    std::size_t sheetItemWithId(SheetItem &sheet, int id);
     Object *objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id);
+    Object *repeatedOwner(BaseItem *first);
 
     ObjectPointer<Document> m_document;
     ReadWriteContext m_context;
-    // A sheet's items by identifier: sorted, the first in drawing order of
-    // each identifier only.
+    // A sheet's items by identifier: sorted, items of one identifier in
+    // drawing order.
     using ItemIndex = std::vector<std::pair<int, BaseItem *>>;
     static void settleIndex(ItemIndex &index);
     // The items of the sheet last looked up, and where the last one found
@@ -120,6 +124,11 @@ private:
     std::size_t m_sheetItemHint = 0;
     // Whether an item was read without an identifier, to be given one.
     bool m_readItemWithoutIdentifier = false;
+    // Items given a new identifier because an earlier item of their class
+    // had theirs, by that earlier item; and how many entries of the entry
+    // list being read named each of those so far.
+    std::unordered_map<const BaseItem *, std::vector<BaseItem *>> m_repeatedOwners;
+    std::unordered_map<const BaseItem *, int> m_ownerTurns;
     // Each sheet's items by identifier as sheetItemWithId indexes them,
     // gathered while the sheets are read.
     bool m_gatherSheetItems = false;
@@ -154,11 +163,16 @@ private:
     QJsonObject writeColorAssignment(ColorAssignment &assignment);
     QJsonObject writeTree(Object &node);
     QJsonObject writeLinkedItemsGroup(LinkedItemsGroup &group);
+    // Where an owner (an item, or a material by its item) stands in the
+    // drawing order of the sheet being written.
+    int drawingRank(const Object *owner);
 
     ObjectPointer<Document> m_document;
     ReadWriteContext m_context;
     // The stored names of the live materials of the sheet being written.
     QHash<const LiveMaterial *, QString> m_materialNames;
+    SheetItem *m_drawingOrderSheet = nullptr;
+    QHash<const Object *, int> m_drawingOrder;
 };
 
 } // namespace Canvas

@@ -93,6 +93,7 @@ const MemberDescription kMethodDescriptions[] = {
     {nullptr, "removeVariation", "Removes a variation from the sheet."},
     {nullptr, "moveVariation", "Moves a variation of the sheet to an index."},
     {nullptr, "updateVariation", "Stores the working variation's states into the given variation; returns it."},
+    {nullptr, "isSwatchIndexStored", "Whether a stored variation uses that position of its palette."},
     {nullptr, "findVariationById", "The sheet's variation of that identifier; None for none."},
     {nullptr, "findVariationByName", "The sheet's variation of that name; None for none."},
     {nullptr, "findColorAssignmentById", "The sheet's colour assignment of that identifier; None for none."},

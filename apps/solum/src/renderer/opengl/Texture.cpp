@@ -111,12 +111,16 @@ Texture::Texture(const QString &name, const QImage &image, bool finish, GLenum i
     {
         QMutexLocker locker(&d.mutex);
         GLenum format = GL_RGBA;
-        const QImage pixels = detail::imageForUpload(image, format);
+        // A 16-bit picture goes up as it is: eight bits of linear colour merge the darks.
+        const bool deep
+            = image.format() == QImage::Format_RGBA64 || image.format() == QImage::Format_RGBA64_Premultiplied;
+        const QImage pixels = deep ? image.mirrored(false, true) : detail::imageForUpload(image, format);
         d.format = format;
         if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
             gl->glBindTexture(GL_TEXTURE_2D, d.textureId);
             gl->glTexImage2D(GL_TEXTURE_2D, 0, GLint(d.internalFormat), pixels.width(), pixels.height(), 0, d.format,
-                             GL_UNSIGNED_BYTE, pixels.isNull() ? nullptr : pixels.constBits());
+                             deep ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE,
+                             pixels.isNull() ? nullptr : pixels.constBits());
             gl->glBindTexture(GL_TEXTURE_2D, 0);
             if (finish)
                 gl->glFinish();

@@ -1060,6 +1060,11 @@ void ProjectRenderer::renderFinalOutput()
     switch (m_renderOutput) {
     case eFinalRenderOutput:
         renderFilter();
+        // Effects change colours, not where the view is transparent: one
+        // that paints its edges (a vignette) would otherwise give that look
+        // a backdrop in alpha mode.
+        if (m_embedAlpha)
+            renderEmbedAlphaComponent();
         break;
     case eAlphaRenderOutput:
         copyIntoFinal(viewPassOrBlack("Alpha"));

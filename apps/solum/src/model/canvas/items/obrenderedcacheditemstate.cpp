@@ -215,7 +215,9 @@ OpenGL::Texture RenderedCachedItemState::texture(const QMatrix4x4 &matrix, QMatr
         return entry.texture;
 
     if (renderWithQPainter()) {
-        entry.image = QImage(renderSize, QImage::Format_ARGB32_Premultiplied);
+        // Drawn with 16 bits a channel: the colours are linear, and 8 bits
+        // of those would shift the darks of every swatch and text.
+        entry.image = QImage(renderSize, QImage::Format_RGBA64_Premultiplied);
         if (entry.image.isNull()) {
             entry.texture = OpenGL::Texture();
             return entry.texture;
@@ -229,7 +231,7 @@ OpenGL::Texture RenderedCachedItemState::texture(const QMatrix4x4 &matrix, QMatr
             painter.setTransform(renderMatrix.toTransform());
             renderTexture(painter, texSize, quality);
         }
-        entry.texture = OpenGL::Texture(QStringLiteral("CachedItemImage"), entry.image, true);
+        entry.texture = OpenGL::Texture(QStringLiteral("CachedItemImage"), entry.image, true, GL_RGBA16);
         if (PerfCounter *counter = redrawCounter())
             counter->addPartialSample(1.0);
         return entry.texture;

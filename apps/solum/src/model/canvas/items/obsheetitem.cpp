@@ -585,6 +585,28 @@ void SheetItem::moveVariation(const VariationSP &variation, int index)
     notifyPropertyChanged(QStringLiteral("_variations"));
 }
 
+bool SheetItem::isSwatchIndexStored(int index) const
+{
+    if (index < 0)
+        return false;
+    // Any stored variation counts, whatever palette it shows now: a new
+    // swatch where none was needed changes nothing stored. The assignment's
+    // own count of positions in use leaves out the first one.
+    for (const VariationSP &variation : variations()) {
+        const ColorAssignmentSP assignment = variation ? variation->colorAssignment() : ColorAssignmentSP();
+        if (!assignment)
+            continue;
+        const QMap<Object *, QList<SwatchSP>> used = assignment->assignments();
+        for (const QList<SwatchSP> &swatches : used) {
+            for (const SwatchSP &swatch : swatches) {
+                if (swatch && swatch->index() == index)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 VariationSP SheetItem::updateVariation(const VariationSP &variation)
 {
     int index = -1;

@@ -94,6 +94,9 @@ public:
     Q_INVOKABLE void removeVariation(const Hueloom::Canvas::VariationSP &variation);
     Q_INVOKABLE void moveVariation(const Hueloom::Canvas::VariationSP &variation, int index);
     Q_INVOKABLE Hueloom::Canvas::VariationSP updateVariation(const Hueloom::Canvas::VariationSP &variation);
+    // Whether a stored variation uses that palette position: recolouring
+    // the position could change it.
+    Q_INVOKABLE bool isSwatchIndexStored(int index) const;
     void selectVariation(const VariationSP &variation);
     void selectVariationPtr(Variation *variation) { selectVariation(VariationSP(variation)); }
     void selectVariationById(int id);
