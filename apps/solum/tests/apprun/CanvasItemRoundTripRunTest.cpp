@@ -469,6 +469,8 @@ TEST_F(CanvasItemRoundTripRun, APlacedThreeDItemComesBackAndIsExported)
             for (int x = region.left(); x <= region.right(); ++x)
                 if (!nearColour(picture.pixelColor(x, y), was.pixelColor(x, y), 20))
                     ++changed;
-        EXPECT_GT(changed, region.width() * region.height() / 8);
+        // The item's backdrop is transparent in every look: only the
+        // product, about a tenth of its place, changes the sheet.
+        EXPECT_GT(changed, region.width() * region.height() / 16);
     }
 }
