@@ -642,7 +642,9 @@ TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
 }
 
 // A .link file may hold a plain absolute path, as a handle may: it leads to
-// that file; one to nothing there stays broken.
+// that file, also with the line end `echo` or an editor writes after it and
+// white space around it; one to nothing there stays broken, and its message
+// shows the characters of the target that print as nothing.
 TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
 {
     AppFolder folder;
@@ -650,22 +652,33 @@ TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
     ASSERT_TRUE(writeFile(art + QStringLiteral("/art.svg"),
                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
                           "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>"));
-    ASSERT_TRUE(writeFile(art + QStringLiteral("/plain.link"), (art + QStringLiteral("/art.svg")).toUtf8()));
-    ASSERT_TRUE(writeFile(art + QStringLiteral("/ident.link"), (QStringLiteral("/file/") + art + "/art.svg").toUtf8()));
+    const QByteArray path = (art + QStringLiteral("/art.svg")).toUtf8();
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/plain.link"), path));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/ident.link"), "/file/" + path));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/echoed.link"), path + "\n"));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/spaced.link"), " \t/file/" + path + " \r\n"));
     ASSERT_TRUE(writeFile(art + QStringLiteral("/missing.link"), (art + QStringLiteral("/gone.svg")).toUtf8()));
+    ASSERT_TRUE(
+        writeFile(art + QStringLiteral("/hidden.link"), (art + QStringLiteral("/gone\t\u200b.svg\n")).toUtf8()));
     const RunnerRun run
         = runScript(folder,
                     "import sys\n"
                     "import hueloom.brookhold as brookhold\n"
-                    "for name in ('plain.link', 'ident.link', 'missing.link'):\n"
-                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name).resource\n"
+                    "for name in ('plain', 'ident', 'echoed', 'spaced', 'missing', 'hidden'):\n"
+                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name + '.link').resource\n"
                     "    t = r.call('referenceFinalTarget')\n"
-                    "    print(name, r.isBroken, t.stringIdentifier, r.finalAssetErrorMessage.split(':')[0])\n",
+                    "    print(name, r.isBroken, t.stringIdentifier, r.finalAssetErrorMessage.split(':')[0])\n"
+                    "message = brookhold.ResourceHandle(sys.argv[1] + '/hidden.link').resource.finalAssetErrorMessage\n"
+                    "print(message.replace(sys.argv[1], '').split('\\n')[3])\n",
                     {art});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output, QStringLiteral("plain.link False art.svg \n"
-                                         "ident.link False art.svg \n"
-                                         "missing.link True missing.link Cannot find linked target from\n"))
+    EXPECT_EQ(run.output, QStringLiteral("plain False art.svg \n"
+                                         "ident False art.svg \n"
+                                         "echoed False art.svg \n"
+                                         "spaced False art.svg \n"
+                                         "missing True missing.link Cannot find linked target from\n"
+                                         "hidden True hidden.link Cannot find linked target from\n"
+                                         " /gone\\t\\u200b.svg'\n"))
         << run.errors.toStdString();
 }
 
