@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -200,6 +201,51 @@ TEST(LongScriptRun, ValuesOutOfTheirRangeAreRefusedWhereTheyAreGiven)
                   "300 (100.0, 50.0) []\n"
                   "'' '' ['x.png', '{Nosuch.png']\n"))
         << run.errors.toStdString();
+}
+
+// A batch over projects with a 3D item gives back what each dropped project
+// held: over twelve copies of the sample, each opened, exported and let go,
+// the memory stays near what it was after the third.
+TEST(LongScriptRun, ABatchOfProjectsWithA3DItemGivesTheirMemoryBack)
+{
+    AppFolder folder;
+    const RunnerRun run = runScript(folder,
+                                    "import gc, os, shutil, sys\n"
+                                    "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
+                                    "import sample_main_job as job\n"
+                                    "root = sys.argv[2]\n"
+                                    "sample = os.path.join(root, 'sample')\n"
+                                    "os.makedirs(sample)\n"
+                                    "job.build_sample(sample)\n"
+                                    "def rss():\n"
+                                    "    with open('/proc/self/status') as status:\n"
+                                    "        for line in status:\n"
+                                    "            if line.startswith('VmRSS:'):\n"
+                                    "                return int(line.split()[1]) // 1024\n"
+                                    "def export_copy(index):\n"
+                                    "    copy = os.path.join(root, 'copy%d' % index)\n"
+                                    "    shutil.copytree(sample, copy)\n"
+                                    "    output = os.path.join(copy, 'Export')\n"
+                                    "    os.makedirs(output)\n"
+                                    "    project_file, project, directory = job.open_project(copy + '/Project.hulm')\n"
+                                    "    return len(job.export_variations(project_file, directory, output))\n"
+                                    "for index in range(12):\n"
+                                    "    written = export_copy(index)\n"
+                                    "    gc.collect()\n"
+                                    "    print(written, rss(), flush=True)\n",
+                                    {QStringLiteral(HUELOOM_SAMPLE_SCRIPT), folder.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList lines = run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 12) << run.output.toStdString();
+    QList<int> megabytes;
+    for (const QString &line : lines) {
+        EXPECT_EQ(line.section(QLatin1Char(' '), 0, 0), QStringLiteral("3")) << "every variation exported";
+        megabytes << line.section(QLatin1Char(' '), 1, 1).toInt();
+    }
+    std::cout << "Resident MB after each project: " << run.output.simplified().toStdString() << std::endl;
+    const int afterThird = megabytes.at(2);
+    for (int i = 3; i < megabytes.size(); ++i)
+        EXPECT_LE(megabytes.at(i), afterThird * 13 / 10) << "after project " << i + 1;
 }
 
 // ./run.sh in a process group of its own, as a shell starts a job.
