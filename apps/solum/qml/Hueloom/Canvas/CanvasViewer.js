@@ -65,6 +65,14 @@ function restorePinnedPopovers() {
         viewer.popoverManager.restorePinned();
 }
 
+// An edit that opened in a window of its own, or not at all, leaves the
+// panels the user had open as they were.
+function restorePopoversUnlessEditingInPlace() {
+    var handle = currentHandle();
+    if (!viewer.editMode && !(handle && handle.editing))
+        restorePinnedPopovers();
+}
+
 function setHandleEnabled(enabled) {
     if (viewer.itemsManager)
         viewer.itemsManager.setEnabledTransformHandle(enabled);
