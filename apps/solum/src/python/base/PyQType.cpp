@@ -636,21 +636,32 @@ Brookhold::ResourceSP looseRootOf(QObject *object)
 
 void PyQObject_Anchor(PyQObject *wrapper)
 {
+    // Once anchored a wrapper keeps that tree. Only counted model objects
+    // and handles belong to one; a guarded object may end while the lock is
+    // given up below.
     QObject *held = PyQObject_Held(wrapper);
-    RefCountedObject *previous = wrapper->anchor;
-    if (!held && !previous)
+    if (!held || wrapper->anchor || wrapper->guard
+        || (!qobject_cast<Object *>(held) && !qobject_cast<Brookhold::ResourceHandle *>(held)))
         return;
-    // The tree's locks may be held by a thread that waits for Python.
-    const ScopedPythonRelease released;
-    Brookhold::ResourceSP root = held ? looseRootOf(held) : Brookhold::ResourceSP();
-    RefCountedObject *next = root.data();
-    if (next == previous)
+    RefCountedObject *found = nullptr;
+    {
+        // The tree's locks may be held by a thread that waits for Python;
+        // a reference let go may end a tree, which is never done holding it.
+        const ScopedPythonRelease released;
+        const Brookhold::ResourceSP root = looseRootOf(held);
+        if (root) {
+            found = root.data();
+            found->incReferences();
+        }
+    }
+    if (!found)
         return;
-    if (next)
-        next->incReferences();
-    wrapper->anchor = next;
-    if (previous)
-        previous->decReferences();
+    if (wrapper->anchor) {
+        const ScopedPythonRelease released;
+        found->decReferences();
+        return;
+    }
+    wrapper->anchor = found;
 }
 
 void PyQObject_ClearGuard(PyQObject *wrapper)

@@ -32,10 +32,9 @@ bool PyQObject_IsGone(const PyQObject *wrapper);
 void PyQObject_HoldGuarded(PyQObject *wrapper, QObject *object);
 // Drops the guard and the anchor; part of every wrapper's end.
 void PyQObject_ClearGuard(PyQObject *wrapper);
-// Holds the loose folder or file of the temporary repository that the
-// wrapper's object belongs to, in place of the one held before: a project
-// opened by path lives while anything of it is held, not only its folder's
-// handle.
+// Holds the project folder of the temporary repository that the wrapper's
+// object belongs to, when it holds none yet: a project opened by path lives
+// while anything of it is held, not only its folder's handle.
 void PyQObject_Anchor(PyQObject *wrapper);
 // Sets the error for a wrapper whose object is gone; returns null.
 PyObject *PyQObject_GoneError(PyQObject *wrapper);
