@@ -785,3 +785,35 @@ TEST(ScriptRun, AFolderSavedAfterCloningChildrenWritesThem)
 }
 
 } // namespace
+
+// A file that is there but of another kind is named as such, by the path the
+// script gave, not reported missing nor as a project of a newer version.
+TEST(ScriptRun, OpeningAFileOfAnotherKindSaysItIsNotAProject)
+{
+    AppFolder folder;
+    const QString files = folder.path() + QStringLiteral("/files");
+    ASSERT_TRUE(writeFile(files + QStringLiteral("/job.py"), "print(1)\n"));
+    ASSERT_TRUE(writeFile(files + QStringLiteral("/text.slx"), "garbage that is not a project\n"));
+    ASSERT_TRUE(AppRun::writeSlxProject(files + QStringLiteral("/real.slx")));
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.canvas as canvas\n"
+                                    "import hueloom.slx as slx\n"
+                                    "d = sys.argv[1]\n"
+                                    "for name in ('job.py', 'gone.py'):\n"
+                                    "    print(repr(canvas.Project.openProject(d + '/' + name)['errorMessage']"
+                                    ".replace(d, 'D')))\n"
+                                    "for name in ('text.slx', 'real.slx'):\n"
+                                    "    try:\n"
+                                    "        print(len(slx.Project(d + '/' + name).looks) > 0)\n"
+                                    "    except ValueError as e:\n"
+                                    "        print(repr(str(e).replace(d, 'D')))\n",
+                                    {files});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("'Not a canvas project:\\n    D/job.py'\n"
+                                         "'File not found:\\n    D/gone.py'\n"
+                                         "'SLX project loading failed!\\nFailed to load the project file "
+                                         "D/text.slx.\\nIt is not a 3D project file.'\n"
+                                         "True\n"))
+        << run.errors.toStdString();
+}
