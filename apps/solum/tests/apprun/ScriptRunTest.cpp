@@ -817,3 +817,32 @@ TEST(ScriptRun, OpeningAFileOfAnotherKindSaysItIsNotAProject)
                                          "True\n"))
         << run.errors.toStdString();
 }
+
+// A call that finds no method keeps its message and tells, with the
+// traceback, what the script can call instead.
+TEST(ScriptRun, ACallThatFindsNoMethodNamesTheOnesThatExist)
+{
+    AppFolder folder;
+    const RunnerRun run
+        = runScript(folder, "import hueloom.canvas as canvas, hueloom.brookhold as brookhold\n"
+                            "project = canvas.Project()\n"
+                            "document = project.call('createDocument', 'Calls')\n"
+                            "item = canvas.ImageItem(document)\n"
+                            "calls = ((brookhold.ResourceHandle('/tmp'), 'isChildOf', (1, 2, 3, 4, 5)),\n"
+                            "         (item, 'hasPartId', ('box',)),\n"
+                            "         (item, 'nosuch', ()))\n"
+                            "for target, name, arguments in calls:\n"
+                            "    try:\n"
+                            "        target.call(name, *arguments)\n"
+                            "    except TypeError as e:\n"
+                            "        print(str(e).split('::')[-1], '|', *getattr(e, '__notes__', []))\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("isChildOf - no such method found that takes 5 parameters | "
+                                         "Its methods of that name: isChildOf(Hueloom::Brookhold::ResourceHandle)\n"
+                                         "hasPartId - no such method found that takes 1 parameters | "
+                                         "It belongs to the object's state in a variation "
+                                         "(Hueloom::Canvas::ImageItemState::hasPartId(QString)): "
+                                         "variation.call('getStateFor', object).call('hasPartId', ...)\n"
+                                         "nosuch - no such method found that takes 0 parameters |\n"))
+        << run.errors.toStdString();
+}

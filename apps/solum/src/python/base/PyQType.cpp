@@ -348,6 +348,60 @@ struct CallSite
     const MethodInfo *info = nullptr;
 };
 
+// The public methods of that name, by their signatures.
+QByteArrayList publicMethodsNamed(const QMetaObject *meta, const QByteArray &name)
+{
+    QByteArrayList signatures;
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.access() == QMetaMethod::Public && method.name() == name)
+            signatures.append(method.methodSignature());
+    }
+    return signatures;
+}
+
+// What a script can call instead of a method it named wrongly: the overloads
+// it has, else the state in a variation that holds the method.
+QByteArray calledMethodHint(const QMetaObject *meta, const char *name)
+{
+    if (std::strchr(name, '('))
+        return QByteArray();
+    const QByteArrayList own = publicMethodsNamed(meta, name);
+    if (!own.isEmpty())
+        return "Its methods of that name: " + own.join(", ");
+    for (const QMetaObject *base = meta; base; base = base->superClass()) {
+        const QMetaObject *state = metaObjectRegistry().value(QByteArray(base->className()) + "State", nullptr);
+        if (!state)
+            continue;
+        const QByteArrayList onState = publicMethodsNamed(state, name);
+        if (onState.isEmpty())
+            return QByteArray();
+        return QByteArray("It belongs to the object's state in a variation (") + state->className()
+               + "::" + onState.join(", ") + "): variation.call('getStateFor', object).call('" + name + "', ...)";
+    }
+    return QByteArray();
+}
+
+// Adds a line shown with the pending exception's traceback; its message stays.
+void addNoteToError(const QByteArray &note)
+{
+    if (note.isEmpty() || !PyErr_Occurred())
+        return;
+    PyObject *type = nullptr;
+    PyObject *value = nullptr;
+    PyObject *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (value) {
+        PyObject *added = PyObject_CallMethod(value, "add_note", "s", note.constData());
+        if (added)
+            Py_DECREF(added);
+        else
+            PyErr_Clear();
+    }
+    PyErr_Restore(type, value, traceback);
+}
+
 const MethodInfo *findCalledMethod(const QMetaObject *meta, PyObject *nameObject, const char *name, int count)
 {
     static CallSite sites[256];
@@ -1449,6 +1503,7 @@ const MethodInfo *resolveCall(PyQObject *self, PyObject *const *args, Py_ssize_t
     if (!info) {
         PyErr_Format(PyExc_TypeError, "%s::%s - no such method found that takes %d parameters", meta->className(), name,
                      n);
+        addNoteToError(calledMethodHint(meta, name));
         return nullptr;
     }
     if (info->parameterCount != n) {
