@@ -846,3 +846,28 @@ TEST(ScriptRun, ACallThatFindsNoMethodNamesTheOnesThatExist)
                                          "nosuch - no such method found that takes 0 parameters |\n"))
         << run.errors.toStdString();
 }
+
+// A document cut off or mistyped names its file and the place the reading
+// stopped, after the reader's own words.
+TEST(ScriptRun, ABrokenDocumentNamesItsFileAndThePlace)
+{
+    AppFolder folder;
+    const QString project = folder.path() + QStringLiteral("/Broken");
+    ASSERT_TRUE(writeFile(project + QStringLiteral("/Project.hulm"), QByteArray()));
+    ASSERT_TRUE(
+        writeFile(project + QStringLiteral("/Documents/Cut.hdm"), "{\n    \"name\": \"Cut\",\n    \"sheets\": ["));
+    ASSERT_TRUE(writeFile(project + QStringLiteral("/Documents/Typo.hdm"), "{\n    \"name\" \"Typo\"\n}\n"));
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.canvas as canvas\n"
+                                    "d = canvas.Project.openProject(sys.argv[1])['projectDirectoryHandle']\n"
+                                    "for name in ('Cut', 'Typo'):\n"
+                                    "    r = canvas.Project.openProject(d.stringIdentifier + '/Documents/' + name + "
+                                    "'.hdm')\n"
+                                    "    print(r['errorMessage'].replace(sys.argv[1], 'P'))\n",
+                                    {project});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("unterminated array\n    in P/Documents/Cut.hdm at line 3, column 16\n"
+                                         "missing name separator\n    in P/Documents/Typo.hdm at line 2, column 13\n"))
+        << run.errors.toStdString();
+}
