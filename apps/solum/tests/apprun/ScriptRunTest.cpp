@@ -871,3 +871,26 @@ TEST(ScriptRun, ABrokenDocumentNamesItsFileAndThePlace)
                                          "missing name separator\n    in P/Documents/Typo.hdm at line 2, column 13\n"))
         << run.errors.toStdString();
 }
+
+// help() says how a colour is made, and a call's progress listener is shown
+// as the callback a script passes, never as a type no module offers.
+TEST(ScriptRun, HelpShowsHowAColourIsMadeAndListenersAsCallbacks)
+{
+    AppFolder folder;
+    const RunnerRun run
+        = runScript(folder, "import pydoc, hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx\n"
+                            "print(hueloom.Color.__doc__.splitlines()[-1])\n"
+                            "texts = [pydoc.render_doc(kind) for module in (hueloom.canvas, hueloom.brookhold,"
+                            " hueloom.slx)\n"
+                            "         for kind in vars(module).values() if isinstance(kind, type)]\n"
+                            "print(sum(t.count('IProgressListener') for t in texts))\n"
+                            "line = [l for t in texts for l in t.splitlines() if \"'exportVariationsFlat'\" in "
+                            "l][0]\n"
+                            "print(line[line.index('listener'):])\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral("Made as Color(r, g, b[, a]): alpha is 1 when left out, and Color() is black.\n"
+                             "0\n"
+                             "listener: callable(done: int, total: int) -> bool = None) -> str\n"))
+        << run.errors.toStdString();
+}

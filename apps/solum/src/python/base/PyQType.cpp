@@ -1070,9 +1070,14 @@ const char *TypeDocumentation(const char *name, const QMetaObject &metaObject)
         QList<QByteArray> arguments;
         const QList<QByteArray> types = method.parameterTypes();
         const QList<QByteArray> names = method.parameterNames();
-        for (int a = 0; a < types.size(); ++a)
+        for (int a = 0; a < types.size(); ++a) {
+            // A script passes no listener object: a trailing one is a
+            // callback, or left out.
+            const bool callback = a == types.size() - 1 && types.at(a) == "Hueloom::IProgressListener*";
             arguments << (a < names.size() && !names.at(a).isEmpty() ? names.at(a) + ": " : QByteArray())
-                             + pythonTypeOf(types.at(a));
+                             + (callback ? QByteArray("callable(done: int, total: int) -> bool = None")
+                                         : pythonTypeOf(types.at(a)));
+        }
         QByteArray line = QByteArray("  call('") + method.name() + "'";
         if (!arguments.isEmpty())
             line += ", " + arguments.join(", ");
