@@ -335,10 +335,17 @@ CanvasController *WindowController::openCanvasProject(Brookhold::ResourceHandle 
     }
     if (!message.isEmpty())
         QMessageBox::warning(this, tr("Warning"), message, QMessageBox::Ok);
-    // A project whose document cannot be read is refused as a whole: the
-    // window keeps what it shows, rather than a project with nothing in it.
+    // Over a saved project, one whose document cannot be read is refused as a
+    // whole: the window keeps what it shows, rather than a project with
+    // nothing in it. Without one it opens, and the viewer says why it is empty.
+    bool showsSavedProject = false;
+    for (CanvasController *open : findChildren<CanvasController *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Project *shown = open->project();
+        showsSavedProject = showsSavedProject || (shown && !shown->isTemporary());
+    }
     QString documentError;
-    if (const Brookhold::ResourceSP document = firstDocumentOf(*project)) {
+    if (const Brookhold::ResourceSP document
+        = showsSavedProject ? firstDocumentOf(*project) : Brookhold::ResourceSP()) {
         if (!document->finalAsset(documentError, true, nullptr) && !documentError.isEmpty()) {
             QMessageBox::critical(this, tr("Cannot open the document"),
                                   tr("The document %1 cannot be read:\n%2").arg(document->name(), documentError),
