@@ -894,3 +894,42 @@ TEST(ScriptRun, HelpShowsHowAColourIsMadeAndListenersAsCallbacks)
                              "listener: callable(done: int, total: int) -> bool = None) -> str\n"))
         << run.errors.toStdString();
 }
+
+// An ASE file in a folder is a palette a script lists and reads; one that is
+// not ASE inside is refused and keeps its bytes.
+TEST(ScriptRun, AnAseFileIsListedAndReadAsAPalette)
+{
+    AppFolder folder;
+    const QString palettes = folder.path() + QStringLiteral("/Palettes");
+    const RunnerRun run
+        = runScript(folder,
+                    "import os, struct, sys\n"
+                    "import hueloom, hueloom.brookhold as brookhold\n"
+                    "folder = sys.argv[1]\n"
+                    "def name(text):\n"
+                    "    t = (text + '\\0').encode('utf-16-be')\n"
+                    "    return struct.pack('>H', len(t) // 2) + t\n"
+                    "def block(kind, body):\n"
+                    "    return struct.pack('>HI', kind, len(body)) + body\n"
+                    "def colour(text, r, g, b):\n"
+                    "    return block(1, name(text) + b'RGB ' + struct.pack('>fffH', r, g, b, 2))\n"
+                    "blocks = [block(0xC001, name('Brand')), colour('Coral', 1.0, 0.5, 0.25), block(0xC002, b''),\n"
+                    "          colour('Ink', 0.0, 0.0, 0.2)]\n"
+                    "os.makedirs(folder)\n"
+                    "with open(folder + '/colours.ase', 'wb') as f:\n"
+                    "    f.write(b'ASEF' + struct.pack('>HHI', 1, 0, len(blocks)) + b''.join(blocks))\n"
+                    "with open(folder + '/text.ase', 'wb') as f:\n"
+                    "    f.write(b'not an ase file')\n"
+                    "for n in ('colours.ase', 'text.ase'):\n"
+                    "    r = brookhold.ResourceHandle(folder + '/' + n).resource\n"
+                    "    print(n, brookhold.Resource.getResourceTypeName(r.resourceType), type(r.asset).__name__,\n"
+                    "          r.finalAssetErrorMessage, [(c.name, c.asset.color) for c in r.children])\n"
+                    "print(open(folder + '/text.ase', 'rb').read())\n",
+                    {palettes});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("colours.ase Palette Palette  [('Coral', hueloom.Color(1.0, 0.214054, "
+                                         "0.050874, 1.0)), ('Ink', hueloom.Color(0.0, 0.0, 0.033112, 1.0))]\n"
+                                         "text.ase Palette NoneType Can't parse ASE Palette! []\n"
+                                         "b'not an ase file'\n"))
+        << run.errors.toStdString();
+}
