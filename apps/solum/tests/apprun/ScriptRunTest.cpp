@@ -933,3 +933,20 @@ TEST(ScriptRun, AnAseFileIsListedAndReadAsAPalette)
                                          "b'not an ase file'\n"))
         << run.errors.toStdString();
 }
+
+// The rules a rule set's help shows as examples are rules it takes; a
+// malformed one leaves the text it had.
+TEST(ScriptRun, TheRuleSetsHelpShowsRulesItTakes)
+{
+    AppFolder folder;
+    const RunnerRun run = runScript(folder, "import re, hueloom\n"
+                                            "doc = hueloom.VariationFilterAsset.__doc__\n"
+                                            "examples = re.findall(r\"'([^']*[{][^']*)'\", doc)\n"
+                                            "rules = hueloom.VariationFilterAsset()\n"
+                                            "for text in examples + ['Logo colour']:\n"
+                                            "    rules.filterText = text\n"
+                                            "    print(rules.filterText == text)\n"
+                                            "print('operators from tightest: not' in doc)\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("True\nTrue\nFalse\nTrue\n")) << run.errors.toStdString();
+}

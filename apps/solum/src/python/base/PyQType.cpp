@@ -1016,7 +1016,10 @@ const ClassDescription kClassDescriptions[] = {
      "The choice of one resource below a source folder: the candidates its filter accepts, picked by index or chosen "
      "explicitly (an item's picture, a 3D item's look)."},
     {"Hueloom::Vars::VariationFilterAsset", "()",
-     "A rule set: rules in the rule language that choose which of a sheet's variations are made and exported."},
+     "A rule set: rules in the rule language that choose which of a sheet's variations are made and exported. "
+     "Its filterText holds rules such as 'Logo { colour = \"Red\" or not (width < 10) }' (a filter of the item "
+     "Logo) and '{ Logo.colour contains \"Blue\" and Card.colour = \"Ivory\" }' (the join rule); operators from "
+     "tightest: not, < >, = contains, and, or."},
 };
 
 // The lines on what a class is and how a script makes one; the generic line
