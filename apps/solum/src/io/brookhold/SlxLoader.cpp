@@ -138,9 +138,9 @@ AssetLoader::EErrors SlxLoader::loadResource(Resource *resource, QIODevice &devi
         error = tr("Failed to set the project file from the path %1\n").arg(fileToRead);
         return kErrorRead;
     }
-    // A file of another kind has no version of ours; its first bytes read as
+    // A file of another kind has no version of ours: its first bytes read as
     // one would only ask the user to upgrade.
-    if (!isProjectContainer(project->projectFile()->readMagic())) {
+    if (project->isFutureVersion() && !isProjectContainer(project->projectFile()->readMagic())) {
         error = tr("Failed to load the project file %1.\nIt is not a 3D project file.").arg(path);
         return kErrorRead;
     }
