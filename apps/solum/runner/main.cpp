@@ -13,6 +13,7 @@
 #include "base/Logging.h"
 #include "main/StartupLibrary.h"
 #include "python/base/PythonEmbedding.h"
+#include "python/base/ScriptCallListener.h"
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
@@ -24,6 +25,7 @@
 #include <QStringList>
 #include <QSurfaceFormat>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +115,33 @@ void installFatalSignalMessages()
     }
 }
 
+// Ctrl+C and SIGTERM reach the script's Python handler as before, and also
+// stop its long calls (an export) at their next step.
+void onStopSignal(int number)
+{
+    const int savedErrno = errno;
+    Hueloom::Python::ScriptCallListener::noteStopSignal();
+    PyErr_SetInterruptEx(number);
+    errno = savedErrno;
+}
+
+// Takes over from Python's own handler where the run installed it; a signal
+// the run ignores stays ignored.
+void forwardStopSignals()
+{
+    for (const int number : {SIGINT, SIGTERM}) {
+        struct sigaction current;
+        if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN || current.sa_handler == SIG_DFL)
+            continue;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = &onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_ONSTACK;
+        sigaction(number, &action, nullptr);
+    }
+}
+
 // The exit code of a script that raised SystemExit, as Python itself gives it.
 int exitCodeOf(PyObject *value)
 {
@@ -182,6 +211,7 @@ int runScript(const QString &path, const QStringList &arguments)
                        "    _signal.signal(_signal.SIGTERM, _hueloom_terminated)\n"
                        "del _signal, _hueloom_terminated\n");
     PyErr_Clear();
+    forwardStopSignals();
     // As Python itself runs a script: its folder first on the module path,
     // then the folders of PYTHONPATH (the interpreter is isolated from the
     // environment, so they are added here), and what it prints out line by
@@ -202,17 +232,31 @@ int runScript(const QString &path, const QStringList &arguments)
     PyRun_SimpleString("import sys\n"
                        "for stream in (sys.stdout, sys.stderr):\n"
                        "    if hasattr(stream, 'reconfigure'):\n"
-                       "        stream.reconfigure(line_buffering=True)\n");
+                       "        stream.reconfigure(line_buffering=True)\n"
+                       "del stream, sys\n");
     PyErr_Clear();
 
-    PyObject *globals = PyDict_New();
+    // The script is the module __main__, as under python3: pickle finds what
+    // it defines, and so do multiprocessing's workers and unittest.main().
+    // A fresh module, so it sees none of the names the start-up left in the
+    // interpreter's own.
+    PyObject *modules = PyImport_GetModuleDict();
+    PyObject *startupMain = PyDict_GetItemString(modules, "__main__");
+    Py_XINCREF(startupMain);
+    PyObject *mainModule = PyModule_New("__main__");
+    if (!mainModule) {
+        PyErr_Print();
+        Py_XDECREF(startupMain);
+        return 1;
+    }
+    PyObject *globals = PyModule_GetDict(mainModule);
+    Py_INCREF(globals);
     PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
-    PyObject *name = PyUnicode_FromString("__main__");
-    PyDict_SetItemString(globals, "__name__", name);
-    Py_XDECREF(name);
     PyObject *filePath = PyUnicode_FromString(fileName.constData());
     PyDict_SetItemString(globals, "__file__", filePath);
     Py_XDECREF(filePath);
+    PyDict_SetItemString(globals, "__cached__", Py_None);
+    PyDict_SetItemString(modules, "__main__", mainModule);
 
     int result = 0;
     PyObject *code = Py_CompileString(source.constData(), fileName.constData(), Py_file_input);
@@ -276,8 +320,12 @@ int runScript(const QString &path, const QStringList &arguments)
         PyEval_RestoreThread(state);
     }
     // The script's objects go before the library does.
+    if (startupMain)
+        PyDict_SetItemString(modules, "__main__", startupMain);
+    Py_XDECREF(startupMain);
     PyDict_Clear(globals);
     Py_DECREF(globals);
+    Py_DECREF(mainModule);
     PyGC_Collect();
     return result;
 }

@@ -170,6 +170,8 @@ def build_sample(folder):
     # The working variation, which the program shows before a stored one is
     # chosen, is dressed as the first.
     dress_variation(sheet.workingVariation, SAMPLE_PALETTES[0][0], assets, items)
+    # Saved with the first variation chosen, so that it opens on the one it shows.
+    sheet.selectedVariationIndex = 0
     for resource in (document.owningResource, project.owningResource):
         error = resource.call("save", False, 0)
         if error:

@@ -284,8 +284,22 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     return result;
 }
 
+// Without a session there is no XDG_RUNTIME_DIR, and every lookup of the
+// runtime folder (the single-instance guard's, the presence markers', Qt's)
+// would warn. Qt's fallback is looked up once, before any thread runs, and
+// kept for the whole run, so the guard still finds the same folder each start.
+static void settleRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!folder.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+}
+
 int main(int argc, char **argvIn)
 {
+    settleRuntimeFolder();
     char **argv = convertArguments(argc, argvIn);
     const QString shortVersion = QString::fromLatin1(kShortVersion);
     const UI::PresenceMarker presence(QStringLiteral("Hueloom") + shortVersion);

@@ -39,6 +39,9 @@ Item {
     }
     function select(items) { itemsManager.setSelection(items) }
     function loadComponent(url) { return Qt.createComponent(url) }
+    // A text's edit gives back the panels the viewer hid for it.
+    property int popoversRestored: 0
+    function restorePinnedPopovers() { popoversRestored++ }
     function controllerKind() {
         var c = handles.currentTransformHandle
         if (!c) return ""

@@ -202,6 +202,30 @@ TEST(AppRun, ASecondInstanceHandsItsFilesToTheFirstAndExits)
     EXPECT_EQ(first.quit(), 0);
 }
 
+// Started outside a session, the program warns once that it has no runtime
+// folder, and a second start still finds the first one through the folder
+// it fell back to.
+TEST(AppRun, WithoutARuntimeFolderTheProgramWarnsOnceAndStillFindsItsFirstInstance)
+{
+    AppFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/tmp")));
+    QProcessEnvironment noSession;
+    noSession.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+    noSession.insert(QStringLiteral("TMPDIR"), folder.path() + QStringLiteral("/tmp"));
+    AppProcess first(folder, {}, noSession);
+    ASSERT_TRUE(first.waitForLog(kWindowShown)) << folder.log().toStdString();
+    AppProcess second(folder, {QStringLiteral("missing-two.hulm")}, noSession);
+    ASSERT_TRUE(second.process().waitForFinished(20000));
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_TRUE(first.waitForLog(QStringLiteral("missing-two.hulm\nFile doesn't exist."), 10000))
+        << folder.log().toStdString();
+    EXPECT_EQ(first.quit(), 0);
+    const QString told = folder.log() + first.standardError();
+    EXPECT_LE(told.count(QStringLiteral("XDG_RUNTIME_DIR")), 1) << told.toStdString();
+    EXPECT_LE(second.standardError().count(QStringLiteral("XDG_RUNTIME_DIR")), 1)
+        << second.standardError().toStdString();
+}
+
 TEST(AppRun, ForceRunStartsBesideTheFirst)
 {
     AppFolder folder;

@@ -642,7 +642,9 @@ TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
 }
 
 // A .link file may hold a plain absolute path, as a handle may: it leads to
-// that file; one to nothing there stays broken.
+// that file, also with the line end `echo` or an editor writes after it and
+// white space around it; one to nothing there stays broken, and its message
+// shows the characters of the target that print as nothing.
 TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
 {
     AppFolder folder;
@@ -650,22 +652,33 @@ TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
     ASSERT_TRUE(writeFile(art + QStringLiteral("/art.svg"),
                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
                           "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>"));
-    ASSERT_TRUE(writeFile(art + QStringLiteral("/plain.link"), (art + QStringLiteral("/art.svg")).toUtf8()));
-    ASSERT_TRUE(writeFile(art + QStringLiteral("/ident.link"), (QStringLiteral("/file/") + art + "/art.svg").toUtf8()));
+    const QByteArray path = (art + QStringLiteral("/art.svg")).toUtf8();
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/plain.link"), path));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/ident.link"), "/file/" + path));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/echoed.link"), path + "\n"));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/spaced.link"), " \t/file/" + path + " \r\n"));
     ASSERT_TRUE(writeFile(art + QStringLiteral("/missing.link"), (art + QStringLiteral("/gone.svg")).toUtf8()));
+    ASSERT_TRUE(
+        writeFile(art + QStringLiteral("/hidden.link"), (art + QStringLiteral("/gone\t\u200b.svg\n")).toUtf8()));
     const RunnerRun run
         = runScript(folder,
                     "import sys\n"
                     "import hueloom.brookhold as brookhold\n"
-                    "for name in ('plain.link', 'ident.link', 'missing.link'):\n"
-                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name).resource\n"
+                    "for name in ('plain', 'ident', 'echoed', 'spaced', 'missing', 'hidden'):\n"
+                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name + '.link').resource\n"
                     "    t = r.call('referenceFinalTarget')\n"
-                    "    print(name, r.isBroken, t.stringIdentifier, r.finalAssetErrorMessage.split(':')[0])\n",
+                    "    print(name, r.isBroken, t.stringIdentifier, r.finalAssetErrorMessage.split(':')[0])\n"
+                    "message = brookhold.ResourceHandle(sys.argv[1] + '/hidden.link').resource.finalAssetErrorMessage\n"
+                    "print(message.replace(sys.argv[1], '').split('\\n')[3])\n",
                     {art});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output, QStringLiteral("plain.link False art.svg \n"
-                                         "ident.link False art.svg \n"
-                                         "missing.link True missing.link Cannot find linked target from\n"))
+    EXPECT_EQ(run.output, QStringLiteral("plain False art.svg \n"
+                                         "ident False art.svg \n"
+                                         "echoed False art.svg \n"
+                                         "spaced False art.svg \n"
+                                         "missing True missing.link Cannot find linked target from\n"
+                                         "hidden True hidden.link Cannot find linked target from\n"
+                                         " /gone\\t\\u200b.svg'\n"))
         << run.errors.toStdString();
 }
 
@@ -810,3 +823,168 @@ TEST(ScriptRun, AFolderSavedAfterCloningChildrenWritesThem)
 }
 
 } // namespace
+
+// A file that is there but of another kind is named as such, by the path the
+// script gave, not reported missing nor as a project of a newer version.
+TEST(ScriptRun, OpeningAFileOfAnotherKindSaysItIsNotAProject)
+{
+    AppFolder folder;
+    const QString files = folder.path() + QStringLiteral("/files");
+    ASSERT_TRUE(writeFile(files + QStringLiteral("/job.py"), "print(1)\n"));
+    ASSERT_TRUE(writeFile(files + QStringLiteral("/text.slx"), "garbage that is not a project\n"));
+    ASSERT_TRUE(AppRun::writeSlxProject(files + QStringLiteral("/real.slx")));
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.canvas as canvas\n"
+                                    "import hueloom.slx as slx\n"
+                                    "d = sys.argv[1]\n"
+                                    "for name in ('job.py', 'gone.py'):\n"
+                                    "    print(repr(canvas.Project.openProject(d + '/' + name)['errorMessage']"
+                                    ".replace(d, 'D')))\n"
+                                    "for name in ('text.slx', 'real.slx'):\n"
+                                    "    try:\n"
+                                    "        print(len(slx.Project(d + '/' + name).looks) > 0)\n"
+                                    "    except ValueError as e:\n"
+                                    "        print(repr(str(e).replace(d, 'D')))\n",
+                                    {files});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("'Not a canvas project:\\n    D/job.py'\n"
+                                         "'File not found:\\n    D/gone.py'\n"
+                                         "'SLX project loading failed!\\nFailed to load the project file "
+                                         "D/text.slx.\\nIt is not a 3D project file.'\n"
+                                         "True\n"))
+        << run.errors.toStdString();
+}
+
+// A call that finds no method keeps its message and tells, with the
+// traceback, what the script can call instead.
+TEST(ScriptRun, ACallThatFindsNoMethodNamesTheOnesThatExist)
+{
+    AppFolder folder;
+    const RunnerRun run
+        = runScript(folder, "import hueloom.canvas as canvas, hueloom.brookhold as brookhold\n"
+                            "project = canvas.Project()\n"
+                            "document = project.call('createDocument', 'Calls')\n"
+                            "item = canvas.ImageItem(document)\n"
+                            "calls = ((brookhold.ResourceHandle('/tmp'), 'isChildOf', (1, 2, 3, 4, 5)),\n"
+                            "         (item, 'hasPartId', ('box',)),\n"
+                            "         (item, 'nosuch', ()))\n"
+                            "for target, name, arguments in calls:\n"
+                            "    try:\n"
+                            "        target.call(name, *arguments)\n"
+                            "    except TypeError as e:\n"
+                            "        print(str(e).split('::')[-1], '|', *getattr(e, '__notes__', []))\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("isChildOf - no such method found that takes 5 parameters | "
+                                         "Its methods of that name: isChildOf(Hueloom::Brookhold::ResourceHandle)\n"
+                                         "hasPartId - no such method found that takes 1 parameters | "
+                                         "It belongs to the object's state in a variation "
+                                         "(Hueloom::Canvas::ImageItemState::hasPartId(QString)): "
+                                         "variation.call('getStateFor', object).call('hasPartId', ...)\n"
+                                         "nosuch - no such method found that takes 0 parameters |\n"))
+        << run.errors.toStdString();
+}
+
+// A document cut off or mistyped names its file and the place the reading
+// stopped, after the reader's own words.
+TEST(ScriptRun, ABrokenDocumentNamesItsFileAndThePlace)
+{
+    AppFolder folder;
+    const QString project = folder.path() + QStringLiteral("/Broken");
+    ASSERT_TRUE(writeFile(project + QStringLiteral("/Project.hulm"), QByteArray()));
+    ASSERT_TRUE(
+        writeFile(project + QStringLiteral("/Documents/Cut.hdm"), "{\n    \"name\": \"Cut\",\n    \"sheets\": ["));
+    ASSERT_TRUE(writeFile(project + QStringLiteral("/Documents/Typo.hdm"), "{\n    \"name\" \"Typo\"\n}\n"));
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.canvas as canvas\n"
+                                    "d = canvas.Project.openProject(sys.argv[1])['projectDirectoryHandle']\n"
+                                    "for name in ('Cut', 'Typo'):\n"
+                                    "    r = canvas.Project.openProject(d.stringIdentifier + '/Documents/' + name + "
+                                    "'.hdm')\n"
+                                    "    print(r['errorMessage'].replace(sys.argv[1], 'P'))\n",
+                                    {project});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("unterminated array\n    in P/Documents/Cut.hdm at line 3, column 16\n"
+                                         "missing name separator\n    in P/Documents/Typo.hdm at line 2, column 13\n"))
+        << run.errors.toStdString();
+}
+
+// help() says how a colour is made, and a call's progress listener is shown
+// as the callback a script passes, never as a type no module offers.
+TEST(ScriptRun, HelpShowsHowAColourIsMadeAndListenersAsCallbacks)
+{
+    AppFolder folder;
+    const RunnerRun run
+        = runScript(folder, "import pydoc, hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx\n"
+                            "print(hueloom.Color.__doc__.splitlines()[-1])\n"
+                            "texts = [pydoc.render_doc(kind) for module in (hueloom.canvas, hueloom.brookhold,"
+                            " hueloom.slx)\n"
+                            "         for kind in vars(module).values() if isinstance(kind, type)]\n"
+                            "print(sum(t.count('IProgressListener') for t in texts))\n"
+                            "line = [l for t in texts for l in t.splitlines() if \"'exportVariationsFlat'\" in "
+                            "l][0]\n"
+                            "print(line[line.index('listener'):])\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral("Made as Color(r, g, b[, a]): alpha is 1 when left out, and Color() is black.\n"
+                             "0\n"
+                             "listener: callable(done: int, total: int) -> bool = None) -> str\n"))
+        << run.errors.toStdString();
+}
+
+// An ASE file in a folder is a palette a script lists and reads; one that is
+// not ASE inside is refused and keeps its bytes.
+TEST(ScriptRun, AnAseFileIsListedAndReadAsAPalette)
+{
+    AppFolder folder;
+    const QString palettes = folder.path() + QStringLiteral("/Palettes");
+    const RunnerRun run
+        = runScript(folder,
+                    "import os, struct, sys\n"
+                    "import hueloom, hueloom.brookhold as brookhold\n"
+                    "folder = sys.argv[1]\n"
+                    "def name(text):\n"
+                    "    t = (text + '\\0').encode('utf-16-be')\n"
+                    "    return struct.pack('>H', len(t) // 2) + t\n"
+                    "def block(kind, body):\n"
+                    "    return struct.pack('>HI', kind, len(body)) + body\n"
+                    "def colour(text, r, g, b):\n"
+                    "    return block(1, name(text) + b'RGB ' + struct.pack('>fffH', r, g, b, 2))\n"
+                    "blocks = [block(0xC001, name('Brand')), colour('Coral', 1.0, 0.5, 0.25), block(0xC002, b''),\n"
+                    "          colour('Ink', 0.0, 0.0, 0.2)]\n"
+                    "os.makedirs(folder)\n"
+                    "with open(folder + '/colours.ase', 'wb') as f:\n"
+                    "    f.write(b'ASEF' + struct.pack('>HHI', 1, 0, len(blocks)) + b''.join(blocks))\n"
+                    "with open(folder + '/text.ase', 'wb') as f:\n"
+                    "    f.write(b'not an ase file')\n"
+                    "for n in ('colours.ase', 'text.ase'):\n"
+                    "    r = brookhold.ResourceHandle(folder + '/' + n).resource\n"
+                    "    print(n, brookhold.Resource.getResourceTypeName(r.resourceType), type(r.asset).__name__,\n"
+                    "          r.finalAssetErrorMessage, [(c.name, c.asset.color) for c in r.children])\n"
+                    "print(open(folder + '/text.ase', 'rb').read())\n",
+                    {palettes});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("colours.ase Palette Palette  [('Coral', hueloom.Color(1.0, 0.214054, "
+                                         "0.050874, 1.0)), ('Ink', hueloom.Color(0.0, 0.0, 0.033112, 1.0))]\n"
+                                         "text.ase Palette NoneType Can't parse ASE Palette! []\n"
+                                         "b'not an ase file'\n"))
+        << run.errors.toStdString();
+}
+
+// The rules a rule set's help shows as examples are rules it takes; a
+// malformed one leaves the text it had.
+TEST(ScriptRun, TheRuleSetsHelpShowsRulesItTakes)
+{
+    AppFolder folder;
+    const RunnerRun run = runScript(folder, "import re, hueloom\n"
+                                            "doc = hueloom.VariationFilterAsset.__doc__\n"
+                                            "examples = re.findall(r\"'([^']*[{][^']*)'\", doc)\n"
+                                            "rules = hueloom.VariationFilterAsset()\n"
+                                            "for text in examples + ['Logo colour']:\n"
+                                            "    rules.filterText = text\n"
+                                            "    print(rules.filterText == text)\n"
+                                            "print('operators from tightest: not' in doc)\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("True\nTrue\nFalse\nTrue\n")) << run.errors.toStdString();
+}

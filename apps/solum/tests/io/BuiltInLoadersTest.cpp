@@ -181,7 +181,7 @@ TEST_F(BuiltInLoadersTest, BuiltInTableRows)
          true,
          [](AssetLoader *l) { return dynamic_cast<PaletteLoader *>(l) != nullptr; },
          EmbeddedFactory,
-         {"jpl", "hsw"}},
+         {"jpl", "hsw", "ase"}},
         {13,
          "ruleset",
          "Rule Set",

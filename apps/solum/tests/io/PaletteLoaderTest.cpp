@@ -160,8 +160,8 @@ TEST_F(PaletteLoaderTest, UnreadableFilesLeaveThePaletteAsItWas)
          "Cannot load palette - there should be at least 'name', 'r', 'g' & 'b' columns defined in the first row\n"
          "    /d/p.hsw"},
         {"CSV empty", "", "/d/p.hsw", AssetLoader::ParseError, "Cannot load palette"},
-        {"unknown extension", "{}", "/d/p.ase", AssetLoader::WrongExtension,
-         "Cannot load palette - unsupported target file extension\n    /d/p.ase"},
+        {"unknown extension", "{}", "/d/p.aco", AssetLoader::WrongExtension,
+         "Cannot load palette - unsupported target file extension\n    /d/p.aco"},
     };
     for (const auto &c : cases) {
         asset = AssetSP();

@@ -57,11 +57,12 @@ protected:
 
 } // namespace
 
-TEST_F(SmallLoadersTest, LinkFilesHoldTheTargetAsItIs)
+// The line end an editor or "echo" leaves is no part of the target.
+TEST_F(SmallLoadersTest, LinkFilesHoldTheirTargetWithoutTheLineEnd)
 {
     LinkLoader loader;
     ASSERT_EQ(load(loader, "@Images/a.png\n", QStringLiteral("/d/l.link")), AssetLoader::Success);
-    EXPECT_EQ(qobject_cast<Link *>(asset.data())->linkTarget(), QStringLiteral("@Images/a.png\n"));
+    EXPECT_EQ(qobject_cast<Link *>(asset.data())->linkTarget(), QStringLiteral("@Images/a.png"));
     ASSERT_EQ(load(loader, QByteArray("/Repo/a.png\0junk", 16), QStringLiteral("/d/l")), AssetLoader::Success);
     EXPECT_EQ(qobject_cast<Link *>(asset.data())->linkTarget(), QStringLiteral("/Repo/a.png"));
 

@@ -148,7 +148,8 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
          "list"},
         {"b.ResourceHandle('/a', '/b')", "TypeError: ResourceHandle:__init__() takes at most 1 argument (2 given)"},
         {"p.call('initializeProject', 'x')",
-         "TypeError: Hueloom::Canvas::Project::initializeProject - no such method found that takes 1 parameters"},
+         "TypeError: Hueloom::Canvas::Project::initializeProject - no such method found that takes 1 parameters\n"
+         "Its methods of that name: initializeProject(QString,QString)"},
         {"p.call('initializeProject', 1, 2)",
          "TypeError: Hueloom::Canvas::Project::initializeProject expects argument 1 to be str, int given"},
     };
@@ -156,7 +157,9 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         SCOPED_TRACE(row.call);
         const QString output = run(interpreter, QString::fromLatin1(row.call));
         EXPECT_TRUE(output.startsWith(QStringLiteral("Traceback"))) << output.toStdString();
-        EXPECT_EQ(lastLine(output), QString::fromLatin1(row.error));
+        // The exception's line, and the notes the traceback shows after it.
+        EXPECT_TRUE(output.trimmed().endsWith(QLatin1Char('\n') + QString::fromLatin1(row.error)))
+            << output.toStdString();
     }
     // Nothing of it broke the interpreter or the objects it holds.
     EXPECT_EQ(run(interpreter, "print(type(c.SheetItemState(s, v)).__name__, s.owningDocument is not None)"),

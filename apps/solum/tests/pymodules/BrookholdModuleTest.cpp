@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 
 using namespace Hueloom;
@@ -86,14 +87,17 @@ TEST(BrookholdModuleTest, HandlePropertiesCrossBothWaysAndAKeptHandleKeepsItsFol
     EXPECT_TRUE(QFileInfo(root.path() + QStringLiteral("/Documents/Cards.hdm")).isFile());
     EXPECT_TRUE(QFileInfo(root.path() + QStringLiteral("/Project.hulm")).isFile());
 
-    // Without the script's handle the folder leaves the temporary repository.
+    // The project the script still holds keeps its folder without the
+    // handle; once nothing of it is held, the folder leaves the temporary
+    // repository.
     auto *project = qobject_cast<Canvas::Project *>(script.object("p"));
     ASSERT_TRUE(project);
-    EXPECT_TRUE(project->projectDirectory().resource());
-    EXPECT_EQ(script.exec("del i, d, h, f\nresult = p.projectDirectory.stringIdentifier != ''"),
-              QStringLiteral("True"));
-    EXPECT_FALSE(project->projectDirectory().resource());
+    const QPointer<Brookhold::Resource> directory(project->projectDirectory().resource().data());
+    ASSERT_TRUE(directory);
+    EXPECT_EQ(script.exec("del i, d, h, f\nresult = p.projectDirectory.resource is not None"), QStringLiteral("True"));
+    EXPECT_TRUE(directory && directory->hasParent());
     EXPECT_EQ(script.exec("del p\nresult = 1"), QStringLiteral("1"));
+    EXPECT_TRUE(!directory || !directory->hasParent());
 }
 
 // A plain absolute path names the local file wherever a handle is taken: in

@@ -456,7 +456,9 @@ TEST(CanvasModuleTest, OpenProjectOfAFileThatFailsToLoadGivesTheReason)
     };
     const Row rows[] = {
         {QStringLiteral("d.stringIdentifier + '/Documents/Broken.hdm'"),
-         QStringLiteral("d.stringIdentifier + '/Documents'"), QStringLiteral("'unterminated array'")},
+         QStringLiteral("d.stringIdentifier + '/Documents'"),
+         QStringLiteral("'unterminated array\\n    in %1/Project/Documents/Broken.hdm at line 1, column 14'")
+             .arg(root.path())},
         {QStringLiteral("d.stringIdentifier + '/Documents/List.hdm'"),
          QStringLiteral("d.stringIdentifier + '/Documents'"),
          QStringLiteral("'Invalid Hueloom document data layout: Main JSON entity is not an object.'")},

@@ -372,6 +372,15 @@ TEST_F(SlxModuleTest, RendersRefuseUnknownFormatsAndEmptySizesAndCompressTheirPn
         {"p.create_renderer(10, -1)", "ValueError: create_renderer - the size must be positive, got 10 x -1"},
         {"slx.ProjectRenderer(p, -5, 5)", "ValueError: ProjectRenderer - the size must be positive, got -5 x 5"},
         {"r.set_output_size(0, 0)", "ValueError: set_output_size - the size must be positive, got 0 x 0"},
+        {"r.render(None, 'jpg', 101)", "ValueError: render - the quality must be an int from 0 to 100, got 101"},
+        {"r.render_thumbnail(p.parts[0], 'png', -1)",
+         "ValueError: render_thumbnail - the quality must be an int from 0 to 100, got -1"},
+        {"r.render_part_mask(None)", "ValueError: render_part_mask - part must be a Part of the project, got None"},
+        {"r.render_part_mask()", "ValueError: render_part_mask - part must be a Part of the project, got None"},
+        {"slx.LightState(p.lights[0], p.workingLook).intensity = float('nan')",
+         "ValueError: Error setting attribute: intensity must be a finite number, got nan"},
+        {"slx.LightState(p.lights[0], p.workingLook).intensity = 1e39",
+         "ValueError: Error setting attribute: intensity must be a finite number, got 1e+39"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.call);

@@ -65,6 +65,14 @@ function restorePinnedPopovers() {
         viewer.popoverManager.restorePinned();
 }
 
+// An edit that opened in a window of its own, or not at all, leaves the
+// panels the user had open as they were.
+function restorePopoversUnlessEditingInPlace() {
+    var handle = currentHandle();
+    if (!viewer.editMode && !(handle && handle.editing))
+        restorePinnedPopovers();
+}
+
 function setHandleEnabled(enabled) {
     if (viewer.itemsManager)
         viewer.itemsManager.setEnabledTransformHandle(enabled);
@@ -1022,19 +1030,29 @@ function reportUnreadableDocument() {
 
 var kDefaultPaletteName = "Default Palette";
 
-// A project always has a palette: the first of its palettes folder, or a
-// new one there; sheets without a valid palette get it.
+// Every sheet has a palette: the first of the project's palettes folder, or a
+// new one there when a sheet needs one. Opening writes nothing: a palette
+// made here stays modified and is written by the user's next save.
 function ensurePalette(project) {
     var helper = HueloomBrookhold.BrookholdHelper;
+    var sheets = sheetsOfDocument();
+    var needed = false;
+    for (var s = 0; s < sheets.length && !needed; ++s) {
+        var stored = sheets[s].variationsObj || [];
+        for (var k = 0; k < stored.length && !needed; ++k)
+            needed = !helper.isResourceHandleValid(stored[k].selectedPalette);
+        var working = sheets[s].workingVariation;
+        needed = needed || (working && !helper.isResourceHandleValid(working.selectedPalette));
+    }
+    if (!needed)
+        return;
     var folder = project.palettesDirectory;
     var filter = helper.createResourceFilterArgsPtr([Scripts.ResourceTypes.Palette], false);
     var handle = helper.getFilteredResourceHandle(folder, filter, 0);
-    var made = [];
-    var filled = false;
     // Filling in the palette on opening is no edit of the user's: it leaves
     // no undo step, and a document that was unmodified stays so. The
-    // palette made for the project is no step either. The document comes
-    // before the viewer takes the controller's stack: that stack is asked.
+    // document comes before the viewer takes the controller's stack: that
+    // stack is asked.
     var documentResource = viewer.document ? viewer.document.owningResource : null;
     var documentWasModified = !documentResource || documentResource.isModified;
     var stack = viewer.controller ? viewer.controller.undoStack : null;
@@ -1044,7 +1062,6 @@ function ensurePalette(project) {
         var folderPtr = helper.getResourceHandlePtr(folder);
         var created = helper.createResource(folderPtr, Scripts.ResourceTypes.Palette, palette, kDefaultPaletteName,
                                             true, true);
-        made.push(created);
         handle = helper.createResourceHandleFromResource(created);
     }
     if (!helper.isResourceHandleValid(handle)) {
@@ -1052,16 +1069,13 @@ function ensurePalette(project) {
             stack.blockTracking(wasBlocked);
         return;
     }
-    var sheets = sheetsOfDocument();
     for (var i = 0; i < sheets.length; ++i) {
         // The stored variations first: a selected one whose palette the
         // working one shares stays selected.
         var variations = sheets[i].variationsObj || [];
         for (var v = 0; v < variations.length; ++v) {
-            if (!helper.isResourceHandleValid(variations[v].selectedPalette)) {
+            if (!helper.isResourceHandleValid(variations[v].selectedPalette))
                 variations[v].selectedPalette = handle;
-                filled = true;
-            }
         }
         var variation = sheets[i].workingVariation;
         if (variation && !helper.isResourceHandleValid(variation.selectedPalette))
@@ -1069,24 +1083,8 @@ function ensurePalette(project) {
     }
     if (stack)
         stack.blockTracking(wasBlocked);
-    if (!documentWasModified) {
+    if (!documentWasModified)
         helper.clearResourceModifiedRecursive(helper.createResourceHandleFromResource(documentResource));
-        // The palettes made for it are written at once, as the folders made
-        // on opening are, so the project stays unmodified: the new palette
-        // and the copies the stored variations keep of theirs.
-        if (!project.isTemporary) {
-            for (var m = 0; m < made.length; ++m)
-                saveResource(made[m], 0);
-            if (filled)
-                saveResource(helper.getResourceSPFromHandle(project.backupDirectory), 1);
-        }
-    }
-}
-
-function saveResource(pointer, mode) {
-    var resource = pointer ? HueloomBase.HueloomHelper.getObject(pointer) : null;
-    if (resource)
-        resource.save(false, mode);
 }
 
 function onDocumentChanged() {

@@ -129,7 +129,10 @@ CanvasViewport {
         Viewer.hideAllPopovers()
         if (itemsManager)
             itemsManager.edit()
+        Viewer.restorePopoversUnlessEditingInPlace()
     }
+    // An edit in place gives the panels back when it ends.
+    function restorePinnedPopovers() { Viewer.restorePinnedPopovers() }
     function enterEditMode(state) { return Viewer.enterEditMode(state) }
     function exitEditMode() { Viewer.exitEditMode() }
     function handleImportMenuResult(menu) { return Viewer.handleImportMenuResult(menu) }

@@ -21,7 +21,8 @@ OberlineWindow {
                                     ? ["*.bmp", "*.jpg", "*.pdf", "*.png", "*.tif", "*.tiff"]
                                     : ["*.png", "*.tif", "*.tiff"]
     readonly property int nameCheck: ExportNames.checkFileName(fileName.text, platform)
-    readonly property bool canExport: QtHelper.isPathADirectory(outputFolder.text) && fileName.text !== ""
+    readonly property bool folderExists: QtHelper.isPathADirectory(outputFolder.text)
+    readonly property bool canExport: folderExists && fileName.text !== ""
                                       && nameCheck !== ExportNames.Forbidden && format.currentIndex >= 0
 
     Settings {
@@ -71,13 +72,28 @@ OberlineWindow {
         format.currentIndex = stored >= 0 ? stored : formats.indexOf("*.png");
     }
     Component.onDestruction: storeSettings()
+    // Kept, since the window's arguments go once it is shown.
+    property string projectFolder: ""
+    Component.onCompleted: projectFolder = Arguments && Arguments.ProjectFolder ? Arguments.ProjectFolder : ""
 
-    FileDialog {
-        id: folderChooser
-        title: qsTr("Choose an Output Folder")
-        selectFolder: true
-        onAccepted: outputFolder.text = QtHelper.urlToLocalFile(folderChooser.fileUrl)
+    // The chooser starts in the typed folder, else in the project's, else at
+    // home: never wherever the program happened to start.
+    function chooserStart() {
+        if (folderExists)
+            return outputFolder.text;
+        return QtHelper.isPathADirectory(projectFolder) ? projectFolder : "";
     }
+    function browseFolder() {
+        var start = chooserStart();
+        if (start === "")
+            start = QtHelper.urlToLocalFile(homeFolder.shortcuts.home);
+        var chosen = QtHelper.directoryDialog(null, qsTr("Choose an Output Folder"), start);
+        if (chosen !== "")
+            outputFolder.text = chosen;
+    }
+
+    // Never shown: it names the user's home folder.
+    FileDialog { id: homeFolder }
 
     Column {
         id: fields
@@ -101,7 +117,14 @@ OberlineWindow {
             model: [qsTr("Flattened"), qsTr("Layered"), qsTr("Variant Sources")]
             currentIndex: settings.exportMode
         }
-        PropertyLabel { text: qsTr("Output Folder") }
+        // Why Export stays disabled, in the label's own line so that the
+        // fields below keep their places.
+        PropertyLabel {
+            objectName: "outputFolderLabel"
+            text: outputFolder.text !== "" && !window.folderExists
+                  ? qsTr("Output Folder: this folder does not exist") : qsTr("Output Folder")
+            color: outputFolder.text !== "" && !window.folderExists ? "#c0392b" : Style.propertyLabelColor
+        }
         Row {
             width: parent.width
             spacing: Style.smallerMarginsAndSpacing
@@ -116,7 +139,7 @@ OberlineWindow {
                 id: browse
                 objectName: "browseButton"
                 text: qsTr("Browse")
-                onClicked: folderChooser.open()
+                onClicked: window.browseFolder()
             }
         }
         PropertyLabel { text: qsTr("Output File Name") }

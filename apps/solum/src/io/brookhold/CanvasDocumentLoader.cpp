@@ -8,6 +8,7 @@
 #include "model/canvas/obproject.h"
 
 #include <QCoreApplication>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSignalBlocker>
@@ -49,6 +50,26 @@ AssetLoader::EErrors CanvasDocumentLoader::loadResource(Resource *resource, QIOD
     return loadAsJson(resource, device, asset, error, listener);
 }
 
+namespace {
+
+// The parser's own words name no file and no place: a user with many
+// documents needs both to mend the one that broke.
+QString placeOf(const Resource *resource, const QIODevice &device, const QByteArray &bytes, int offset)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    const QString name = file && !file->fileName().isEmpty() ? file->fileName()
+                         : resource                          ? resource->absoluteStringId()
+                                                             : QString();
+    const QByteArray before = bytes.left(qBound(0, offset, int(bytes.size())));
+    const int line = before.count('\n') + 1;
+    const int column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size() + 1;
+    const QString place = tr("at line %1, column %2").arg(line).arg(column);
+    return name.isEmpty() ? QStringLiteral("\n    ") + place
+                          : QStringLiteral("\n    ") + tr("in %1 %2").arg(name, place);
+}
+
+} // namespace
+
 AssetLoader::EErrors CanvasDocumentLoader::loadAsJson(Resource *resource, QIODevice &device,
                                                       ObjectPointer<Asset> &asset, QString &error,
                                                       IProgressListener *listener)
@@ -73,6 +94,9 @@ AssetLoader::EErrors CanvasDocumentLoader::loadAsJson(Resource *resource, QIODev
         reader.readJson(bytes);
     } catch (const Canvas::JSONInvalidFormatException &failure) {
         error = tr("Invalid Hueloom document data layout: ") + failure.message();
+        return kErrorFailed;
+    } catch (const Canvas::JSONParseException &failure) {
+        error = failure.message() + placeOf(resource, device, bytes, failure.offset());
         return kErrorFailed;
     } catch (const Canvas::JSONException &failure) {
         error = failure.message();

@@ -28,7 +28,10 @@ AssetLoader::EErrors LinkLoader::loadResource(Resource *, QIODevice &device, con
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    const QString target = QString::fromUtf8(bytes);
+    // What `echo path > name.link` and editors write ends in a line end that
+    // no identifier has: the target is the text without the white space
+    // around it.
+    const QString target = QString::fromUtf8(bytes).trimmed();
     if (target.isEmpty()) {
         error = tr("File is empty:\n    '%1'").arg(path);
         return ParseError;

@@ -2,6 +2,7 @@
 
 #include "base/Colors.h"
 #include "base/Logging.h"
+#include "io/parsers/ASEFileParser.h"
 #include "io/parsers/CSVFileParser.h"
 #include "io/writers/ASEFileWriter.h"
 #include "io/writers/CSVFileWriter.h"
@@ -16,6 +17,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <memory>
 
 namespace Hueloom {
 namespace Brookhold {
@@ -39,6 +41,7 @@ enum class Format
 {
     Json,
     Csv,
+    Ase,
     Unknown
 };
 
@@ -49,6 +52,8 @@ Format formatOf(const QString &path)
         return Format::Json;
     if (suffix == QLatin1String("hsw"))
         return Format::Csv;
+    if (suffix == QLatin1String("ase"))
+        return Format::Ase;
     return Format::Unknown;
 }
 
@@ -133,6 +138,49 @@ void csvDirectory(Resource *resource, const QString &category, Writers::CSVFileW
     path.remove(resource);
 }
 
+// Swatches and groups of an ASE file, updated in place by name as a JPL
+// palette's are, so reading the file again keeps what refers to them.
+void readAseNodes(const ResourceSP &folder, const QString &prefix, const QList<Parsers::ASE::Data *> &nodes,
+                  QSet<QString> &names)
+{
+    int index = 0;
+    for (const Parsers::ASE::Data *node : nodes) {
+        if (!isPlainStringIdentifier(node->name))
+            continue;
+        const QString path = joinResourceStringIdentifiers(prefix, node->name);
+        if (node->kind == Parsers::ASE::Data::KindSwatch) {
+            const auto *entry = static_cast<const Parsers::ASE::StubSwatch *>(node);
+            if (PaletteLoader::UpdateOrAddSwatch(folder, index, node->name, entry->color))
+                names.insert(path);
+            ++index;
+        } else if (node->kind == Parsers::ASE::Data::KindSection) {
+            const auto *section = static_cast<const Parsers::ASE::StubSection *>(node);
+            readAseNodes(folder->createSubDirectory(node->name, false), path, section->children, names);
+        }
+    }
+}
+
+PaletteSP loadAsASE(Resource *resource, QIODevice &device, QString &error)
+{
+    // Not the user's palette: a file that does not read as one changes nothing.
+    if (device.peek(4) != "ASEF") {
+        error = tr("Can't parse ASE Palette!");
+        return PaletteSP();
+    }
+    std::unique_ptr<Parsers::ASE::DataSet, void (*)(Parsers::ASE::DataSet *)> nodes(
+        Parsers::ASE::ASEFileParser::parse(&device), &Parsers::ASE::deleteDataSet);
+    if (!nodes) {
+        error = tr("Can't parse ASE Palette!");
+        return PaletteSP();
+    }
+    const PaletteSP palette(new Palette(resource));
+    resource->setAsset(palette.data(), false);
+    QSet<QString> names;
+    readAseNodes(ResourceSP(resource), QString(), *nodes, names);
+    resource->removeChildrenNotInSet(QString(), names);
+    return palette;
+}
+
 } // namespace
 
 QColor PaletteLoader::colorFromHexValue(const QString &hexValue)
@@ -193,16 +241,19 @@ AssetLoader::EErrors PaletteLoader::loadResource(Resource *resource, QIODevice &
     // A file that cannot be read must not replace the palette: a later save
     // would write the empty palette over the user's file.
     QString message;
-    const PaletteSP palette
-        = format == Format::Json ? loadAsJSON(resource, device, message) : loadAsCSV(resource, device, path, message);
+    const PaletteSP palette = format == Format::Json  ? loadAsJSON(resource, device, message)
+                              : format == Format::Ase ? loadAsASE(resource, device, message)
+                                                      : loadAsCSV(resource, device, path, message);
     if (!palette) {
         error = message;
         LOG4CPLUS_ERROR(logger(), kLoadFunction << "(): " << error);
         return ParseError;
     }
     asset = palette;
-    LOG4CPLUS_TRACE(logger(),
-                    kLoadFunction << "(): '" << path << (format == Format::Json ? "' - JPL end" : "' - HSW end"));
+    LOG4CPLUS_TRACE(logger(), kLoadFunction << "(): '" << path
+                                            << (format == Format::Json  ? "' - JPL end"
+                                                : format == Format::Ase ? "' - ASE end"
+                                                                        : "' - HSW end"));
     return Success;
 }
 
@@ -375,8 +426,9 @@ AssetLoader::EErrors PaletteLoader::saveResource(Resource *resource, QIODevice &
         error = tr("Cannot save null resource.");
         return WrongAssetType;
     }
-    const EErrors result
-        = format == Format::Json ? saveAsJSON(resource, device, error) : saveAsCSV(resource, device, error);
+    const EErrors result = format == Format::Json  ? saveAsJSON(resource, device, error)
+                           : format == Format::Ase ? saveAsASE(resource, device, error)
+                                                   : saveAsCSV(resource, device, error);
     if (result == WriteError)
         error = tr("Target is not writeable:\n    '%1'").arg(path);
     return result;

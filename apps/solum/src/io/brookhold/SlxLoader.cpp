@@ -42,6 +42,15 @@ QString tr(const char *text)
 }
 
 const QString kTmpSuffix = QStringLiteral("~tmp");
+
+bool isProjectContainer(quint32 magic)
+{
+    for (const char *letters : {"QVKY", "SQRN", "QVPL", "QVLK"}) {
+        if (magic == Solum::BaseIOPrivateImpl::magicFromLetters(letters))
+            return true;
+    }
+    return false;
+}
 const int kLookThumbnailWidth = 128;
 const int kSavedThumbnailWidth = 360;
 
@@ -127,6 +136,12 @@ AssetLoader::EErrors SlxLoader::loadResource(Resource *resource, QIODevice &devi
     Solum::ProjectSP project(new Solum::Project(nullptr));
     if (!project->setProjectFileFromPath(fileToRead)) {
         error = tr("Failed to set the project file from the path %1\n").arg(fileToRead);
+        return kErrorRead;
+    }
+    // A file of another kind has no version of ours: its first bytes read as
+    // one would only ask the user to upgrade.
+    if (project->isFutureVersion() && !isProjectContainer(project->projectFile()->readMagic())) {
+        error = tr("Failed to load the project file %1.\nIt is not a 3D project file.").arg(path);
         return kErrorRead;
     }
     if (project->isFutureVersion()) {

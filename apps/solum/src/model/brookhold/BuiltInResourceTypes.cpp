@@ -93,8 +93,9 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
         {ResourceType_Image, "bmp"},          {ResourceType_Image, "gif"},      {ResourceType_Image, "jpeg"},
         {ResourceType_Image, "jpg"},          {ResourceType_Image, "tga"},      {ResourceType_Image, "tif"},
         {ResourceType_Image, "tiff"},         {ResourceType_Image, "svg"},      {ResourceType_Palette, "jpl"},
-        {ResourceType_Palette, "hsw"},        {ResourceType_RuleSet, "rules"},  {ResourceType_Table, "csv"},
-        {ResourceType_Text, "htm"},           {ResourceType_Text, "html"},      {ResourceType_Text, "txt"},
+        {ResourceType_Palette, "hsw"},        {ResourceType_Palette, "ase"},    {ResourceType_RuleSet, "rules"},
+        {ResourceType_Table, "csv"},          {ResourceType_Text, "htm"},       {ResourceType_Text, "html"},
+        {ResourceType_Text, "txt"},
     };
     for (const auto &entry : extensions)
         registerResourceTypeFileExtension(entry.type, QString::fromLatin1(entry.extension));

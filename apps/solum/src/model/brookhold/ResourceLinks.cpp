@@ -4,6 +4,7 @@
 #include "model/brookhold/Resource.h"
 
 #include "base/Logging.h"
+#include "base/VisibleText.h"
 #include "model/base/Link.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
@@ -106,13 +107,14 @@ void Resource::updateDirectTarget()
         *m_directTargetHandle = handle;
         if (!target) {
             if (cycle) {
-                m_assetErrorMessage = tr("Detected cyclic reference between resources:\n %1\n %2").arg(self, text);
+                m_assetErrorMessage = tr("Detected cyclic reference between resources:\n %1\n %2")
+                                          .arg(withVisibleCharacters(self), withVisibleCharacters(text));
                 LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::updateDirectTarget"
                                              << "(): " << m_assetErrorMessage);
             } else {
                 m_assetErrorMessage
                     = tr("Cannot find linked target from:\n %1\nto:\n %2'\nVanished or not connected yet!")
-                          .arg(self, text);
+                          .arg(withVisibleCharacters(self), withVisibleCharacters(text));
                 LOG4CPLUS_DEBUG(logger(), "Hueloom::Brookhold::Resource::updateDirectTarget"
                                               << "(): " << m_assetErrorMessage);
             }
@@ -210,7 +212,7 @@ void Resource::onReferencedResourceMoved(Object *object, Object *oldParent, int,
             return;
         m_assetErrorMessage
             = tr("Cannot find linked target from:\n %1\nto:\n %2'\nTarget object has just been removed!")
-                  .arg(absoluteStringId(), m_appliedLinkTarget);
+                  .arg(withVisibleCharacters(absoluteStringId()), withVisibleCharacters(m_appliedLinkTarget));
     }
     unbindFromDirectTarget(true);
     if (movedAlong)

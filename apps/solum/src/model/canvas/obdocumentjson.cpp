@@ -1360,7 +1360,7 @@ QJsonObject DocumentReader::parseTop(const QByteArray &bytes)
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        throw JSONParseException(error.errorString());
+        throw JSONParseException(error.errorString(), error.offset);
     if (!parsed.isObject())
         throw JSONInvalidFormatException(QStringLiteral("Main JSON entity is not an object."));
     return parsed.object();

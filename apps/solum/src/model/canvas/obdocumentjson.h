@@ -50,7 +50,16 @@ private:
 class JSONParseException : public JSONException
 {
 public:
-    using JSONException::JSONException;
+    JSONParseException(const QString &message, int offset)
+        : JSONException(message)
+        , m_offset(offset)
+    {
+    }
+    // Where in the bytes the parser stopped.
+    int offset() const { return m_offset; }
+
+private:
+    int m_offset;
 };
 
 // Valid JSON that is not a canvas document.

@@ -69,6 +69,12 @@ ProjectSP Operations::openProject(const Brookhold::ResourceHandle &handle, Brook
         // wrapper holds nothing to save.
         wrapper->markModified(false);
         resource = wrapper->findResourceByStringId(file.fileName());
+        // A file there that its folder does not list is of a kind no project is.
+        if (!resource && file.exists()) {
+            error = QCoreApplication::translate("Hueloom::Canvas::Operations", "Not a canvas project:\n    %1")
+                        .arg(shown, 0, QLatin1Char(' '));
+            return ProjectSP();
+        }
         if (!resource) {
             error = QCoreApplication::translate("Hueloom::Brookhold::ResourceHandle", "File not found:\n    %1")
                         .arg(folder.fileName() + QLatin1Char('/') + path, 0, QLatin1Char(' '));

@@ -168,6 +168,9 @@ Project::Project(const Project &other, Brookhold::Resource *resource)
 
 Project::~Project()
 {
+    // Its passes in the texture cache hold its parts and views: a batch over
+    // many projects would keep every one of them.
+    ProjectTextureManager::releaseProjectTextures(*this);
     const QString path = projectFilePath();
     if (m_isTemporaryFile && !path.isEmpty()) {
         setProjectFile(nullptr);

@@ -1,11 +1,18 @@
 #include "python/base/PyQType.h"
 
+#include "model/base/Asset.h"
 #include "model/base/Object.h"
 #include "model/base/ObjectMutex.h"
 #include "model/base/RefCountedObject.h"
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/TemporaryRepository.h"
 #include "python/base/MemberDescriptions.h"
 #include "python/base/PyVariant.h"
 #include "python/base/PythonEmbedding.h"
+#include "python/base/ScriptCallListener.h"
+#include "renderer/canvas/obexporter.h"
 
 #include <QHash>
 #include <QList>
@@ -13,10 +20,15 @@
 #include <QMetaEnum>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QRegularExpression>
+#include <QSize>
+#include <QSizeF>
 #include <QVarLengthArray>
 
 #include <deque>
+#include <memory>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -336,6 +348,60 @@ struct CallSite
     const MethodInfo *info = nullptr;
 };
 
+// The public methods of that name, by their signatures.
+QByteArrayList publicMethodsNamed(const QMetaObject *meta, const QByteArray &name)
+{
+    QByteArrayList signatures;
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.access() == QMetaMethod::Public && method.name() == name)
+            signatures.append(method.methodSignature());
+    }
+    return signatures;
+}
+
+// What a script can call instead of a method it named wrongly: the overloads
+// it has, else the state in a variation that holds the method.
+QByteArray calledMethodHint(const QMetaObject *meta, const char *name)
+{
+    if (std::strchr(name, '('))
+        return QByteArray();
+    const QByteArrayList own = publicMethodsNamed(meta, name);
+    if (!own.isEmpty())
+        return "Its methods of that name: " + own.join(", ");
+    for (const QMetaObject *base = meta; base; base = base->superClass()) {
+        const QMetaObject *state = metaObjectRegistry().value(QByteArray(base->className()) + "State", nullptr);
+        if (!state)
+            continue;
+        const QByteArrayList onState = publicMethodsNamed(state, name);
+        if (onState.isEmpty())
+            return QByteArray();
+        return QByteArray("It belongs to the object's state in a variation (") + state->className()
+               + "::" + onState.join(", ") + "): variation.call('getStateFor', object).call('" + name + "', ...)";
+    }
+    return QByteArray();
+}
+
+// Adds a line shown with the pending exception's traceback; its message stays.
+void addNoteToError(const QByteArray &note)
+{
+    if (note.isEmpty() || !PyErr_Occurred())
+        return;
+    PyObject *type = nullptr;
+    PyObject *value = nullptr;
+    PyObject *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (value) {
+        PyObject *added = PyObject_CallMethod(value, "add_note", "s", note.constData());
+        if (added)
+            Py_DECREF(added);
+        else
+            PyErr_Clear();
+    }
+    PyErr_Restore(type, value, traceback);
+}
+
 const MethodInfo *findCalledMethod(const QMetaObject *meta, PyObject *nameObject, const char *name, int count)
 {
     static CallSite sites[256];
@@ -583,10 +649,84 @@ void PyQObject_HoldGuarded(PyQObject *wrapper, QObject *object)
         *wrapper->guard = object;
 }
 
+namespace {
+
+// The project folder of the temporary repository (a folder opened or made
+// by a script) above the object in its tree; null for what belongs to a
+// repository of the run, which lives as long as the run, for a file opened
+// by path, which closes when its own holder lets go, and for what belongs
+// to no resource.
+Brookhold::ResourceSP looseRootOf(QObject *object)
+{
+    Brookhold::ResourceSP resource;
+    if (auto *handle = qobject_cast<Brookhold::ResourceHandle *>(object)) {
+        resource = handle->resource();
+    } else if (auto *found = qobject_cast<Brookhold::Resource *>(object)) {
+        resource = Brookhold::ResourceSP(found);
+    } else if (auto *asset = qobject_cast<Asset *>(object)) {
+        resource = Brookhold::ResourceSP(asset->owningResource());
+    } else if (auto *item = qobject_cast<Object *>(object)) {
+        for (ObjectSP parent = item->parentObject(); parent && !resource; parent = parent->parentObject()) {
+            if (auto *folder = qobject_cast<Brookhold::Resource *>(parent.data()))
+                resource = Brookhold::ResourceSP(folder);
+            else if (auto *owner = qobject_cast<Asset *>(parent.data()))
+                resource = Brookhold::ResourceSP(owner->owningResource());
+        }
+    }
+    Brookhold::Manager *manager = Brookhold::Manager::InstancePtr();
+    const Brookhold::Resource *temporary = manager ? manager->temporaryRepositoryPtr() : nullptr;
+    if (!temporary)
+        return Brookhold::ResourceSP();
+    while (resource) {
+        Brookhold::ResourceSP parent = resource->parentResource();
+        if (parent.data() == temporary)
+            return resource->resourceType() == Brookhold::ResourceType_Repository ? resource : Brookhold::ResourceSP();
+        resource = parent;
+    }
+    return Brookhold::ResourceSP();
+}
+
+} // namespace
+
+void PyQObject_Anchor(PyQObject *wrapper)
+{
+    // Once anchored a wrapper keeps that tree. Only counted model objects
+    // and handles belong to one; a guarded object may end while the lock is
+    // given up below.
+    QObject *held = PyQObject_Held(wrapper);
+    if (!held || wrapper->anchor || wrapper->guard
+        || (!qobject_cast<Object *>(held) && !qobject_cast<Brookhold::ResourceHandle *>(held)))
+        return;
+    RefCountedObject *found = nullptr;
+    {
+        // The tree's locks may be held by a thread that waits for Python;
+        // a reference let go may end a tree, which is never done holding it.
+        const ScopedPythonRelease released;
+        const Brookhold::ResourceSP root = looseRootOf(held);
+        if (root) {
+            found = root.data();
+            found->incReferences();
+        }
+    }
+    if (!found)
+        return;
+    if (wrapper->anchor) {
+        const ScopedPythonRelease released;
+        found->decReferences();
+        return;
+    }
+    wrapper->anchor = found;
+}
+
 void PyQObject_ClearGuard(PyQObject *wrapper)
 {
     delete wrapper->guard;
     wrapper->guard = nullptr;
+    if (RefCountedObject *anchor = wrapper->anchor) {
+        wrapper->anchor = nullptr;
+        const ScopedPythonRelease released;
+        anchor->decReferences();
+    }
 }
 
 PyObject *PyQObject_GoneError(PyQObject *wrapper)
@@ -876,7 +1016,10 @@ const ClassDescription kClassDescriptions[] = {
      "The choice of one resource below a source folder: the candidates its filter accepts, picked by index or chosen "
      "explicitly (an item's picture, a 3D item's look)."},
     {"Hueloom::Vars::VariationFilterAsset", "()",
-     "A rule set: rules in the rule language that choose which of a sheet's variations are made and exported."},
+     "A rule set: rules in the rule language that choose which of a sheet's variations are made and exported. "
+     "Its filterText holds rules such as 'Logo { colour = \"Red\" or not (width < 10) }' (a filter of the item "
+     "Logo) and '{ Logo.colour contains \"Blue\" and Card.colour = \"Ivory\" }' (the join rule); operators from "
+     "tightest: not, < >, = contains, and, or."},
 };
 
 // The lines on what a class is and how a script makes one; the generic line
@@ -930,9 +1073,14 @@ const char *TypeDocumentation(const char *name, const QMetaObject &metaObject)
         QList<QByteArray> arguments;
         const QList<QByteArray> types = method.parameterTypes();
         const QList<QByteArray> names = method.parameterNames();
-        for (int a = 0; a < types.size(); ++a)
+        for (int a = 0; a < types.size(); ++a) {
+            // A script passes no listener object: a trailing one is a
+            // callback, or left out.
+            const bool callback = a == types.size() - 1 && types.at(a) == "Hueloom::IProgressListener*";
             arguments << (a < names.size() && !names.at(a).isEmpty() ? names.at(a) + ": " : QByteArray())
-                             + pythonTypeOf(types.at(a));
+                             + (callback ? QByteArray("callable(done: int, total: int) -> bool = None")
+                                         : pythonTypeOf(types.at(a)));
+        }
         QByteArray line = QByteArray("  call('") + method.name() + "'";
         if (!arguments.isEmpty())
             line += ", " + arguments.join(", ");
@@ -1135,6 +1283,69 @@ PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
     return converted;
 }
 
+namespace {
+
+// Values a script could write that the model takes and that fail only
+// later, or quietly (an export of a sheet of NaN pixels, a negative dpi):
+// refused where they are written.
+struct ValueRange
+{
+    const char *className;
+    const char *property;
+    double lowest;
+    double highest;
+    const char *range;
+};
+const ValueRange kValueRanges[] = {
+    {"Hueloom::Canvas::Document", "dpi", 1, 10000, "an int from 1 to 10000"},
+    {"Hueloom::Canvas::SheetItem", "size", 0, 1e6, "a width and a height from 0 to 1000000"},
+    {"Hueloom::Canvas::SheetItem", "width", 0, 1e6, "a number from 0 to 1000000"},
+    {"Hueloom::Canvas::SheetItem", "height", 0, 1e6, "a number from 0 to 1000000"},
+    {"Hueloom::Solum::LightState", "intensity", -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+     "a finite number"},
+};
+
+bool numberInRange(double number, const ValueRange &range)
+{
+    return std::isfinite(number) && number >= range.lowest && number <= range.highest;
+}
+
+// False with a ValueError naming the range when the property has one and
+// the value is outside it.
+bool valueInRange(const QMetaObject *meta, const char *attribute, const QVariant &converted, PyObject *value)
+{
+    for (const ValueRange &range : kValueRanges) {
+        if (std::strcmp(range.property, attribute) != 0)
+            continue;
+        const QMetaObject *bound = RegisteredMetaObject(QByteArray(range.className));
+        if (!bound || !meta->inherits(bound))
+            continue;
+        bool inRange = true;
+        if (converted.userType() == QMetaType::QSizeF) {
+            const QSizeF size = converted.toSizeF();
+            inRange = numberInRange(size.width(), range) && numberInRange(size.height(), range);
+        } else if (converted.userType() == QMetaType::QSize) {
+            const QSize size = converted.toSize();
+            inRange = numberInRange(size.width(), range) && numberInRange(size.height(), range);
+        } else {
+            bool isNumber = false;
+            const double number = converted.toDouble(&isNumber);
+            // The number as given: a float cut to a float property is
+            // already infinite, an int is the int.
+            const double given = PyFloat_Check(value) ? PyFloat_AsDouble(value) : number;
+            inRange = !isNumber || numberInRange(given, range);
+        }
+        if (!inRange) {
+            PyErr_Format(PyExc_ValueError, "Error setting attribute: %s must be %s, got %R", attribute, range.range,
+                         value);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
 {
     // Python's own assignment succeeds only for a name the type knows or in
@@ -1186,6 +1397,8 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
             }
         }
         const QVariant converted = PyObject_ToVariant(value, type);
+        if (converted.isValid() && !PyErr_Occurred() && !valueInRange(meta, attribute, converted, value))
+            return -1;
         // A value with no form of the property's type (a tuple or None for a
         // colour, a sheet for a list of variations) would be written as that
         // type's default: refuse it. None stays the empty value of a
@@ -1298,6 +1511,7 @@ const MethodInfo *resolveCall(PyQObject *self, PyObject *const *args, Py_ssize_t
     if (!info) {
         PyErr_Format(PyExc_TypeError, "%s::%s - no such method found that takes %d parameters", meta->className(), name,
                      n);
+        addNoteToError(calledMethodHint(meta, name));
         return nullptr;
     }
     if (info->parameterCount != n) {
@@ -1412,6 +1626,90 @@ void fillArgumentSlots(const MethodInfo &info, CallArguments &arguments, int cou
                                           : const_cast<void *>(arguments.values[i].constData());
 }
 
+// Arguments that would be taken and fail later or quietly: an export at a
+// dpi of 0 or a quality of 500, a file name pattern with a token that is
+// not one (written into every name as it is).
+struct ArgumentRange
+{
+    const char *method;
+    int argument;
+    double lowest;
+    double highest;
+    const char *range;
+};
+const ArgumentRange kExportArgumentRanges[] = {
+    {"exportVariationsFlat", 1, 1, 10000, "a dpi from 1 to 10000"},
+    {"exportVariationsFlat", 5, 0, 100, "an int from 0 to 100"},
+    {"exportVariationsLayered", 1, 1, 10000, "a dpi from 1 to 10000"},
+    {"exportVariationsLayered", 5, 0, 100, "an int from 0 to 100"},
+    {"exportVariationsSources", 1, 1, 10000, "a dpi from 1 to 10000"},
+    {"exportVariationsSources", 5, 0, 100, "an int from 0 to 100"},
+};
+const int kExportPatternArgument = 3;
+
+const QStringList &exportTokens()
+{
+    static const QStringList tokens
+        = {QStringLiteral("{Project}"),       QStringLiteral("{Document}"),    QStringLiteral("{Sheet}"),
+           QStringLiteral("{SheetWidth}"),    QStringLiteral("{SheetHeight}"), QStringLiteral("{SheetIndex}"),
+           QStringLiteral("{Item}"),          QStringLiteral("{ItemIndex}"),   QStringLiteral("{Variation}"),
+           QStringLiteral("{VariationIndex}")};
+    return tokens;
+}
+
+// False with a ValueError when an argument of an export is outside its range.
+bool exportArgumentsFit(const QMetaObject *meta, const char *name, const CallArguments &arguments,
+                        PyObject *const *args, int given)
+{
+    if (std::strncmp(name, "exportVariations", 16) != 0 || !meta->inherits(&Canvas::Export::Exporter::staticMetaObject))
+        return true;
+    for (const ArgumentRange &range : kExportArgumentRanges) {
+        if (std::strcmp(range.method, name) != 0 || range.argument >= given)
+            continue;
+        bool isNumber = false;
+        const double number = arguments.values[range.argument].toDouble(&isNumber);
+        const double value
+            = PyFloat_Check(args[range.argument + 1]) ? PyFloat_AsDouble(args[range.argument + 1]) : number;
+        if (isNumber && (!std::isfinite(value) || value < range.lowest || value > range.highest)) {
+            PyErr_Format(PyExc_ValueError, "%s::%s expects argument %d to be %s, got %R", meta->className(), name,
+                         range.argument + 1, range.range, args[range.argument + 1]);
+            return false;
+        }
+    }
+    if (kExportPatternArgument < given) {
+        static const QRegularExpression token(QStringLiteral("\\{[A-Za-z]+\\}"));
+        const QString pattern = arguments.values[kExportPatternArgument].toString();
+        for (auto match = token.globalMatch(pattern); match.hasNext();) {
+            const QString found = match.next().captured();
+            if (!exportTokens().contains(found)) {
+                PyErr_Format(PyExc_ValueError, "%s::%s: %s is no token of a file name pattern; the tokens are %s",
+                             meta->className(), name, qPrintable(found),
+                             qPrintable(exportTokens().join(QStringLiteral(", "))));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The index of a last parameter that is a progress listener; -1 when the
+// method has none.
+int trailingListenerSlot(const MethodInfo &info)
+{
+    const int last = info.parameterCount - 1;
+    return last >= 0 && info.bareName[last] == "Hueloom::IProgressListener*" ? last : -1;
+}
+
+// After a call with a listener: false with the error set when the script's
+// callback raised or a signal's handler did (Ctrl+C's KeyboardInterrupt
+// comes out of the call that it stopped, not from a later line).
+bool endListenedCall(ScriptCallListener &listener)
+{
+    if (!listener.restoreError())
+        return false;
+    return PyErr_CheckSignals() == 0;
+}
+
 // A bool answer, the most frequent one, is taken without a variant (whose
 // making and ending cost a noticeable part of a short call).
 bool takesPlainBool(const MethodInfo &info)
@@ -1502,19 +1800,52 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
     const MethodInfo *info = resolveCall(self, args, count, object, meta, name);
     if (!info)
         return nullptr;
-    const int n = int(count - 1);
+    const int given = int(count - 1);
+    // A long operation always runs with a listener, so that a signal to the
+    // run stops it: the form without one is called through the one with.
+    int listenerSlot = trailingListenerSlot(*info);
+    if (listenerSlot < 0 && given < kMaxArguments) {
+        const MethodInfo *withListener = findCalledMethod(meta, args[0], name, given + 1);
+        if (withListener && withListener->parameterCount == given + 1 && trailingListenerSlot(*withListener) == given) {
+            info = withListener;
+            listenerSlot = given;
+        }
+    }
+    const int n = info->parameterCount;
 
     CallArguments arguments(n);
-    for (int i = 0; i < n; ++i)
+    std::unique_ptr<ScriptCallListener> listener;
+    for (int i = 0; i < n; ++i) {
+        if (i == listenerSlot) {
+            PyObject *callback = i < given ? args[i + 1] : Py_None;
+            if (callback != Py_None && !PyCallable_Check(callback)) {
+                PyErr_Format(PyExc_TypeError,
+                             "%s::%s expects argument %d to be a callable(done: int, total: int) -> bool or None, "
+                             "%s given",
+                             meta->className(), name, i + 1, pythonTypeName(callback));
+                return nullptr;
+            }
+            listener = std::make_unique<ScriptCallListener>(callback == Py_None ? nullptr : callback);
+            arguments.direct[i] = false;
+            continue;
+        }
         if (!convertArgument(*info, i, args[i + 1], arguments, meta, name))
             return nullptr;
+    }
+    if (!exportArgumentsFit(meta, name, arguments, args, qMin(given, n)))
+        return nullptr;
     void *argv[kMaxArguments + 1];
     fillArgumentSlots(*info, arguments, n, argv);
+    IProgressListener *listenerPointer = listener.get();
+    if (listener)
+        argv[listenerSlot + 1] = &listenerPointer;
 
     if (takesPlainBool(*info)) {
         bool flag = false;
         argv[0] = &flag;
         dispatch(*info, object, argv);
+        if (listener && !endListenedCall(*listener))
+            return nullptr;
         return PyBool_FromLong(flag ? 1 : 0);
     }
     QVariant result;
@@ -1522,7 +1853,13 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
         return nullptr;
     argv[0] = info->hasReturn ? result.data() : nullptr;
     dispatch(*info, object, argv);
-    return convertResult(*info, result, arguments);
+    if (listener && !endListenedCall(*listener))
+        return nullptr;
+    PyObject *converted = convertResult(*info, result, arguments);
+    // A call may have put the object into a tree (or made its project's
+    // folder): the wrapper keeps that tree from now on.
+    PyQObject_Anchor(self);
+    return converted;
 }
 
 PyObject *PyQType::rttiInfo(PyQObject *self, PyObject *)

@@ -8,17 +8,20 @@
 #include <QVariant>
 
 namespace Hueloom {
+class RefCountedObject;
 namespace Python {
 
 class PyQType;
 
 // The record of every bound Python object: the object head, the held
-// native object (null until the type's constructor runs) and, for objects
-// held by plain pointer, a guard that notices the object's end.
+// native object (null until the type's constructor runs), for objects
+// held by plain pointer a guard that notices the object's end, and the
+// counted folder of the temporary repository the object's tree hangs from.
 struct PyQObject
 {
     PyObject_HEAD QObject *object;
     QPointer<QObject> *guard;
+    RefCountedObject *anchor;
 };
 
 // The wrapper's object; null when it holds none or a guarded object is gone.
@@ -27,8 +30,12 @@ QObject *PyQObject_Held(PyQObject *wrapper);
 bool PyQObject_IsGone(const PyQObject *wrapper);
 // Holds `object` by pointer, guarded.
 void PyQObject_HoldGuarded(PyQObject *wrapper, QObject *object);
-// Drops the guard; part of every wrapper's end.
+// Drops the guard and the anchor; part of every wrapper's end.
 void PyQObject_ClearGuard(PyQObject *wrapper);
+// Holds the project folder of the temporary repository that the wrapper's
+// object belongs to, when it holds none yet: a project opened by path lives
+// while anything of it is held, not only its folder's handle.
+void PyQObject_Anchor(PyQObject *wrapper);
 // Sets the error for a wrapper whose object is gone; returns null.
 PyObject *PyQObject_GoneError(PyQObject *wrapper);
 

@@ -143,6 +143,7 @@ public:
             PyQObject_HoldGuarded(wrapper, Provide::holdValue(value));
         else
             wrapper->object = Provide::holdValue(value);
+        PyQObject_Anchor(wrapper);
         return created;
     }
 

@@ -607,7 +607,8 @@ void Color_register(PyObject *module)
         Py_SET_REFCNT(&s_colorType, 1);
         Py_SET_TYPE(&s_colorType, &PyType_Type);
         s_colorType.tp_name = "hueloom.Color";
-        s_colorType.tp_doc = "Color: a colour of linear red, green, blue and alpha components from 0 to 1.";
+        s_colorType.tp_doc = "Color: a colour of linear red, green, blue and alpha components from 0 to 1.\n\n"
+                             "Made as Color(r, g, b[, a]): alpha is 1 when left out, and Color() is black.";
         s_colorType.tp_basicsize = sizeof(PyColorObject);
         s_colorType.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
         s_colorType.tp_new = &PyQType::pyType_new;

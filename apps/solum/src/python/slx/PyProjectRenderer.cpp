@@ -36,6 +36,16 @@ bool refuseFormat(const char *method, const char *format)
     return true;
 }
 
+// Refuses a quality the image writer does not know; out of range it would
+// quietly take its own.
+bool refuseQuality(const char *method, int quality)
+{
+    if (quality >= 0 && quality <= 100)
+        return false;
+    PyErr_Format(PyExc_ValueError, "%s - the quality must be an int from 0 to 100, got %d", method, quality);
+    return true;
+}
+
 // Refuses an output size the renderer cannot draw at.
 bool refuseSize(const char *method, int width, int height)
 {
@@ -105,7 +115,7 @@ PyObject *render(PyObject *self, PyObject *args, PyObject *kwds)
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "|O&siii:render", const_cast<char **>(keywords),
                                      &PyLook::Converter::argParser, &look, &format, &quality, &passes, &output))
         return nullptr;
-    if (refuseFormat("render", format))
+    if (refuseFormat("render", format) || refuseQuality("render", quality))
         return nullptr;
     if (refuseOrphan("render", "look", look.data(), look ? look->owningProject() : nullptr))
         return nullptr;
@@ -257,7 +267,7 @@ PyObject *renderThumbnail(PyObject *self, PyObject *args, PyObject *kwds)
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "|Osi:renderThumbnail", const_cast<char **>(keywords), &object,
                                      &format, &quality))
         return nullptr;
-    if (refuseFormat("render_thumbnail", format))
+    if (refuseFormat("render_thumbnail", format) || refuseQuality("render_thumbnail", quality))
         return nullptr;
     RendererSP renderer = rendererOf(self);
     if (!renderer)
@@ -301,7 +311,7 @@ PyObject *renderUtility(PyObject *self, PyObject *args, PyObject *kwds)
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "|isi:render_utility", const_cast<char **>(keywords), &output, &format,
                                      &quality))
         return nullptr;
-    if (refuseFormat("render_utility", format))
+    if (refuseFormat("render_utility", format) || refuseQuality("render_utility", quality))
         return nullptr;
     RendererSP renderer = rendererOf(self);
     if (!renderer)
@@ -328,6 +338,11 @@ PyObject *renderPartMask(PyObject *self, PyObject *args, PyObject *kwds)
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "|O&:renderPartMask", const_cast<char **>(keywords),
                                      &PyPart::Converter::argParser, &part))
         return nullptr;
+    // No part has no mask: an empty image would pass for one.
+    if (!part) {
+        PyErr_SetString(PyExc_ValueError, "render_part_mask - part must be a Part of the project, got None");
+        return nullptr;
+    }
     RendererSP renderer = rendererOf(self);
     if (!renderer)
         return refuseEmpty();

@@ -197,6 +197,25 @@ void TextureManager::finishCacheChange()
         removeScaledCopies(pendingReleases.takeFirst());
 }
 
+void TextureManager::removeTexturesIf(const std::function<bool(const TextureRecipe &)> &drop)
+{
+    QWriteLocker locker(&lock);
+    // The cache being emptied drops everything anyway; an entry's end may
+    // end the object whose entries are asked for from in here.
+    if (clearing)
+        return;
+    const bool wasChanging = changing;
+    changing = true;
+    const QList<quint64> keys = cache.keys();
+    for (quint64 key : keys) {
+        const TextureRecipe *recipe = cache.object(key);
+        if (recipe && drop(*recipe))
+            cache.remove(key);
+    }
+    if (!wasChanging)
+        finishCacheChange();
+}
+
 void TextureManager::removeScaledCopies(unsigned int sourceTextureId)
 {
     // QCache::remove unlinks an entry before deleting it, so a removal that

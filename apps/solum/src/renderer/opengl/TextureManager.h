@@ -8,6 +8,8 @@
 #include <QCache>
 #include <QReadWriteLock>
 
+#include <functional>
+
 namespace OpenGL {
 
 // The cache of derived textures, keyed by recipe hash and bounded by half of
@@ -27,6 +29,8 @@ public:
     Texture scaleTexture(const Texture &source, quint16 width, quint16 height, bool premultiplied);
     // Drops the scaled copies made from the texture of that GL name.
     void releaseScaledTexture(unsigned int sourceTextureId);
+    // Drops the entries whose recipe `drop` picks.
+    void removeTexturesIf(const std::function<bool(const TextureRecipe &)> &drop);
 
     int cacheMaxCost();
     int cacheTotalCost();

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+class QObject;
+
 namespace OpenGL {
 
 // The key of a cached derived texture: the inputs of its computation,
@@ -27,6 +29,13 @@ struct TextureRecipe
     virtual bool remakes(const TextureRecipe &other) const
     {
         (void)other;
+        return false;
+    }
+    // Whether the texture was made from that object, which is going: the
+    // entry is dropped with it.
+    virtual bool isMadeFrom(const QObject *object) const
+    {
+        (void)object;
         return false;
     }
 

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSet>
 
 namespace Hueloom {
 namespace Solum {
@@ -107,6 +108,25 @@ OpenGL::Texture ProjectTextureManager::loadTexture(const Project *project, Objec
                                                    ObjectPointer<View> view, int frame, const QString &name)
 {
     return load(project, ObjectPointer<Asset>(part.data()), view, frame, name);
+}
+
+void ProjectTextureManager::releaseProjectTextures(const Project &project)
+{
+    OpenGL::TextureManager *cache = OpenGL::TextureManager::InstancePtr();
+    if (!cache)
+        return;
+    QSet<const QObject *> owned;
+    for (const PartSP &part : project.parts())
+        owned.insert(part.data());
+    for (const LightSP &light : project.lights())
+        owned.insert(light.data());
+    for (const ViewSP &view : project.views())
+        owned.insert(view.data());
+    cache->removeTexturesIf([&owned, &project](const OpenGL::TextureRecipe &recipe) {
+        if (const auto *pass = dynamic_cast<const SlxTextureRecipe *>(&recipe))
+            return owned.contains(pass->asset.data()) || owned.contains(pass->view.data());
+        return recipe.isMadeFrom(&project);
+    });
 }
 
 OpenGL::Texture ProjectTextureManager::load(const Project *project, ObjectPointer<Asset> asset,

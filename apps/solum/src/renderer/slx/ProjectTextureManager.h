@@ -45,6 +45,11 @@ public:
     bool initializeTextures(const Project *project, QStringList &errors, IProgressListener *listener);
     int countInitialisationGeneralSteps(const Project *project);
 
+    // Drops the cached passes made through the project's parts, lights and
+    // views: nothing asks for them again once the project is gone, and the
+    // cache would keep them and those objects until it is full.
+    static void releaseProjectTextures(const Project &project);
+
     // The pass texture made from decoded pixels: only the bounds are stored
     // when withDataWindow is set.
     static OpenGL::Texture createTexture(ImageUtils::TextureInfo &info, const QString &name, int fullWidth,

@@ -108,16 +108,16 @@ CanvasController::CanvasController(const ObjectPointer<Project> &project, QWidge
             m_projectDirectoryHandle = Brookhold::ResourceHandle(folder);
         connect(&m_projectDirectoryHandle, &Brookhold::ResourceHandle::objectRemoved, this,
                 &CanvasController::onProjectResourceRemoved);
-        // Asking creates the folders that are missing. They are made on disk
-        // at once: opening is no edit, and a folder only in memory would be
-        // dropped by the repository's next look at the disk.
+        // Asked before the undo stack follows the project: asking makes the
+        // folders that are missing. Opening is no edit, so they stay in
+        // memory, unmodified, until the user's first save writes them.
         for (const Brookhold::ResourceHandle &handle :
-             {m_project->assetsDirectory(), m_project->documentsDirectory(), m_project->palettesDirectory(),
-              m_project->repositoriesDirectory()}) {
+             {m_project->assetsDirectory(), m_project->documentsDirectory(), m_project->palettesDirectory()}) {
             const Brookhold::ResourceSP directory = handle.resource();
-            QString error;
-            if (directory && directory->isModified() && !m_project->isTemporary())
-                directory->save(error, false, nullptr, Brookhold::Resource::SaveMode_Root);
+            if (directory && directory->isModified() && !m_project->isTemporary()) {
+                directory->markModified(false);
+                m_foldersMadeOnOpening.append(handle);
+            }
         }
     }
     m_undoStack->registerProject();
@@ -166,6 +166,11 @@ bool CanvasController::save()
         showError(m_parentWidget, tr("Unknown error"));
         return false;
     }
+    for (const Brookhold::ResourceHandle &handle : qAsConst(m_foldersMadeOnOpening)) {
+        if (const Brookhold::ResourceSP directory = handle.resource())
+            directory->markModified(true);
+    }
+    m_foldersMadeOnOpening.clear();
     QString error;
     const int code = folder->save(error, true, nullptr, Brookhold::Resource::SaveMode_Children);
     if (code == Brookhold::AssetLoader::kNoError)

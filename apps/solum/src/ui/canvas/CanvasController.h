@@ -65,6 +65,8 @@ private:
     QWidget *m_parentWidget;
     ObjectPointer<Project> m_project;
     Brookhold::ResourceHandle m_projectDirectoryHandle;
+    // Folders made in memory on opening, written by the first save.
+    QList<Brookhold::ResourceHandle> m_foldersMadeOnOpening;
     UndoStack *m_undoStack = nullptr;
     ThumbnailsRenderer m_thumbnails;
 };

@@ -154,20 +154,27 @@ SelectSheetCommand::SelectSheetCommand(int commandId, QObject *viewport, SheetIt
 {
 }
 
-void SelectSheetCommand::show(SheetItem *sheet)
+void SelectSheetCommand::show(SheetItem *sheet, bool fit)
 {
-    if (m_viewport)
-        m_viewport->setProperty("currentSheet", QVariant::fromValue(sheet));
+    if (!m_viewport)
+        return;
+    m_viewport->setProperty("currentSheet", QVariant::fromValue(sheet));
+    // The view may still look at where a sheet the same step removes was:
+    // once the whole step is done, the sheet shown is brought into view.
+    if (fit)
+        QMetaObject::invokeMethod(m_viewport, "zoomToFit", Qt::QueuedConnection);
 }
 
 void SelectSheetCommand::undo()
 {
-    show(m_oldSheet);
+    show(m_oldSheet, true);
 }
 
 void SelectSheetCommand::redo()
 {
-    show(m_newSheet);
+    // The first redo is the push: the caller places the view itself.
+    show(m_newSheet, m_pushed);
+    m_pushed = true;
 }
 
 bool SelectSheetCommand::mergeWith(const QUndoCommand *other)

@@ -107,12 +107,13 @@ public:
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
-    void show(SheetItem *sheet);
+    void show(SheetItem *sheet, bool fit);
 
     QPointer<QObject> m_viewport;
     SheetItem *m_oldSheet;
     SheetItem *m_newSheet;
     qint32 m_commandId;
+    bool m_pushed = false;
 };
 
 class SelectObjectCommand : public QUndoCommand

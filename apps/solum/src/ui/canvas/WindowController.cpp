@@ -8,6 +8,7 @@
 #include "base/Settings.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceFilter.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "model/canvas/items/obsheetitem.h"
@@ -60,6 +61,16 @@ log4cplus::Logger logger()
 QQuickItem *canvasViewerItem(QObject *root)
 {
     return root ? root->findChild<QQuickItem *>(QStringLiteral("canvasViewer")) : nullptr;
+}
+
+// The document the viewer shows first: the first of the project's folder.
+Brookhold::ResourceSP firstDocumentOf(Project &project)
+{
+    const Brookhold::ResourceSP folder = project.projectDirectory().resource();
+    if (!folder)
+        return Brookhold::ResourceSP();
+    return folder->getFilteredResource(Brookhold::ResourceFilter(Brookhold::ResourceType_CanvasDocument, false), 0)
+        .resource();
 }
 
 } // namespace
@@ -324,6 +335,24 @@ CanvasController *WindowController::openCanvasProject(Brookhold::ResourceHandle 
     }
     if (!message.isEmpty())
         QMessageBox::warning(this, tr("Warning"), message, QMessageBox::Ok);
+    // Over a saved project, one whose document cannot be read is refused as a
+    // whole: the window keeps what it shows, rather than a project with
+    // nothing in it. Without one it opens, and the viewer says why it is empty.
+    bool showsSavedProject = false;
+    for (CanvasController *open : findChildren<CanvasController *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Project *shown = open->project();
+        showsSavedProject = showsSavedProject || (shown && !shown->isTemporary());
+    }
+    QString documentError;
+    if (const Brookhold::ResourceSP document
+        = showsSavedProject ? firstDocumentOf(*project) : Brookhold::ResourceSP()) {
+        if (!document->finalAsset(documentError, true, nullptr) && !documentError.isEmpty()) {
+            QMessageBox::critical(this, tr("Cannot open the document"),
+                                  tr("The document %1 cannot be read:\n%2").arg(document->name(), documentError),
+                                  QMessageBox::Ok);
+            return nullptr;
+        }
+    }
     auto *controller = new CanvasController(project, this);
     controller->setParent(this);
     LOG4CPLUS_DEBUG(logger(), "Opened the canvas project " << handle.stringIdentifier());

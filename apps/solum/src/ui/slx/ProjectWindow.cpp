@@ -145,9 +145,14 @@ QString baseName(const ProjectSP &project)
 }
 
 // The help pages are settings; their defaults are the product's pages.
-void openHelp(const char *key, const char *fallback)
+// Without a browser to show it, the user is given the page's address.
+void openHelp(QWidget *parent, const char *key, const char *fallback)
 {
-    QDesktopServices::openUrl(QUrl(QSettings().value(QLatin1String(key), QLatin1String(fallback)).toString()));
+    const QUrl page(QSettings().value(QLatin1String(key), QLatin1String(fallback)).toString());
+    if (!QDesktopServices::openUrl(page))
+        QMessageBox::information(
+            parent, ProjectWindow::tr("No Web Browser"),
+            ProjectWindow::tr("No web browser could be opened. The page is at:\n%1").arg(page.toString()));
 }
 
 } // namespace
@@ -1114,17 +1119,17 @@ void ProjectWindow::showRepositoryBrowser()
 
 void ProjectWindow::helpUserGuide()
 {
-    openHelp("help/userGuide", "https://www.hueloom.example/guide");
+    openHelp(this, "help/userGuide", "https://www.hueloom.example/guide");
 }
 
 void ProjectWindow::helpDemoContent()
 {
-    openHelp("help/demoContent", "https://www.hueloom.example/learn");
+    openHelp(this, "help/demoContent", "https://www.hueloom.example/learn");
 }
 
 void ProjectWindow::helpWebsite()
 {
-    openHelp("help/website", "https://www.hueloom.example/");
+    openHelp(this, "help/website", "https://www.hueloom.example/");
 }
 
 // Geometry and closing.

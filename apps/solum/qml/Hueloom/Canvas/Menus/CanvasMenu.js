@@ -473,12 +473,19 @@ function exportProject(values, messageDialog) {
                  qsTr("Project has been successfully exported!"));
 }
 
+// The folder that holds the open project's file; empty for an unsaved one.
+function currentProjectFolder() {
+    var path = currentProjectPath();
+    var slash = path.lastIndexOf("/");
+    return slash > 0 ? path.substring(0, slash) : "";
+}
+
 function exportCurrentSheet(messageDialog) {
-    exportSheet(Dialogs.openExportWindow(qsTr("Export Current Sheet")), messageDialog);
+    exportSheet(Dialogs.openExportWindow(qsTr("Export Current Sheet"), currentProjectFolder()), messageDialog);
 }
 
 function exportCurrentProject(messageDialog) {
-    exportProject(Dialogs.openExportWindow(qsTr("Export Project")), messageDialog);
+    exportProject(Dialogs.openExportWindow(qsTr("Export Project"), currentProjectFolder()), messageDialog);
 }
 
 // Image context menu > Export to SVG...: the selected artwork as it is

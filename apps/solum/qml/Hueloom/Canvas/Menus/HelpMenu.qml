@@ -17,6 +17,13 @@ BaseMenu {
         property string forumUrl: "https://forum.hueloom.example/"
     }
 
+    // Without a browser to show a page, the user is given its address.
+    function openPage(address) {
+        if (!Qt.openUrlExternally(address))
+            mainWindow.canvasMenu.messageDialog.showMessage(
+                qsTr("No Web Browser"), qsTr("No web browser could be opened. The page is at:\n%1").arg(address), false);
+    }
+
     Menu {
         objectName: "developerTools"
         title: qsTr("Developer Tools")
@@ -79,17 +86,17 @@ BaseMenu {
         objectName: "website"
         text: qsTr("Hueloom Website")
         visible: !menu.slxMode
-        onTriggered: menu.defer(function () { Qt.openUrlExternally(addresses.websiteUrl); })
+        onTriggered: menu.defer(function () { menu.openPage(addresses.websiteUrl); })
     }
     MenuItem {
         objectName: "documentation"
         text: qsTr("Hueloom Documentation")
-        onTriggered: menu.defer(function () { Qt.openUrlExternally(addresses.documentationUrl); })
+        onTriggered: menu.defer(function () { menu.openPage(addresses.documentationUrl); })
     }
     MenuItem {
         objectName: "forum"
         text: qsTr("Hueloom Community Forum")
-        onTriggered: menu.defer(function () { Qt.openUrlExternally(addresses.forumUrl); })
+        onTriggered: menu.defer(function () { menu.openPage(addresses.forumUrl); })
     }
     MenuSeparator { }
     MenuItem {

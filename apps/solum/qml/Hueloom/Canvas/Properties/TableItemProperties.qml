@@ -132,18 +132,29 @@ GridLayout {
                 tab.item.maxWrapLines = 1;
         });
     }
-    // Always a new list, never the bound one changed in place.
+    // An empty list shows every column of the table.
+    function shownColumns() {
+        if (!isTable)
+            return [];
+        var visible = item.visibleColumns;
+        return visible.length === 0 ? tableColumns.slice() : visible.slice();
+    }
+    function isColumnShown(name) { return contains(shownColumns(), name) }
+    // Always a new list, never the bound one changed in place. Hiding the
+    // last shown column is refused: an empty list would show them all.
     function setColumnShown(name, shown) {
         if (!canWrite())
             return;
-        var visible = item.visibleColumns.slice();
+        var visible = shownColumns();
         var at = visible.indexOf(name);
         if (shown && at < 0)
             visible.push(name);
-        else if (!shown && at >= 0)
+        else if (!shown && at >= 0 && visible.length > 1)
             visible.splice(at, 1);
-        else
+        else {
+            fillColumns();
             return;
+        }
         item.visibleColumns = visible;
     }
 
@@ -272,7 +283,7 @@ GridLayout {
                 CheckBox {
                     objectName: "columnCheck_" + modelData
                     enabled: !parent.isTitle
-                    checked: parent.isTitle || (tab.isTable && tab.item.visibleColumns.indexOf(modelData) >= 0)
+                    checked: parent.isTitle || tab.isColumnShown(modelData)
                     onClicked: tab.setColumnShown(modelData, checked)
                 }
                 PropertyLabel { text: modelData }

@@ -73,8 +73,10 @@ function openUpdateWindow() {
     return openModalWindow("Hueloom/Dialogs/UpdateWindow.qml");
 }
 
-// The export window's answer; a cancelled window gives no values.
-function openExportWindow(title) {
-    var window = WindowController.openQmlWindow("Hueloom/Dialogs/ExportWindow.qml", { "Title": title }, true, true);
+// The export window's answer; a cancelled window gives no values. Its
+// folder chooser starts in projectFolder while no folder is typed.
+function openExportWindow(title, projectFolder) {
+    var args = { "Title": title, "ProjectFolder": projectFolder ? projectFolder : "" };
+    var window = WindowController.openQmlWindow("Hueloom/Dialogs/ExportWindow.qml", args, true, true);
     return window ? window.resultObject : null;
 }

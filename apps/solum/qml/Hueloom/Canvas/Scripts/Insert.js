@@ -75,8 +75,29 @@ function resourceExists(identifier) {
     return exists;
 }
 
+// A file picked by its path inside the project's folder is named through the
+// project's own folder, which the document stores relative to the project,
+// so that the project can be moved, shared or consolidated with it.
+function inProjectFolder(viewer, identifier) {
+    var helper = HueloomBrookhold.BrookholdHelper;
+    if (!identifier || !helper.isStringIdentifierAFilesystemPath(identifier))
+        return identifier;
+    var project = viewer && viewer.controller ? viewer.controller.project : null;
+    if (!project || project.isTemporary)
+        return identifier;
+    var folder = resourceOf(helper.getResourceHandlePtr(project.projectDirectory));
+    var disk = folder ? folder.assetPtr : null;
+    var root = disk && disk.directoryPath !== undefined ? disk.directoryPath : "";
+    var path = helper.stringIdentifierToFilesystemPath(identifier);
+    if (!root || path.indexOf(root + "/") !== 0)
+        return identifier;
+    var inside = helper.joinStringIdentifiers(folder.absoluteStringId, path.substring(root.length + 1));
+    return resourceExists(inside) ? inside : identifier;
+}
+
 // Resource items take the resource as their source and its texture's size.
-function initResourceItem(item, state, identifier) {
+function initResourceItem(item, state, identifier, viewer) {
+    identifier = inProjectFolder(viewer, identifier);
     if (!resourceExists(identifier))
         return;
     item.brookhold = HueloomBrookhold.BrookholdHelper.createResourceHandle(identifier);
@@ -159,19 +180,19 @@ function insertImage(viewer, identifier, position) {
             return null;
     }
     return insertItem(viewer, "ImageItem", position, "Image Insertion", function (item, state) {
-        initResourceItem(item, state, identifier);
+        initResourceItem(item, state, identifier, viewer);
     });
 }
 
 function insertPaletteItem(viewer, identifier, position) {
     return insertItem(viewer, "PaletteItem", position, "Palette Insertion", function (item, state) {
-        initResourceItem(item, state, identifier);
+        initResourceItem(item, state, identifier, viewer);
     });
 }
 
 function insertTable(viewer, identifier, position) {
     return insertItem(viewer, "TableItem", position, "Table Insertion", function (item, state) {
-        initResourceItem(item, state, identifier);
+        initResourceItem(item, state, identifier, viewer);
     });
 }
 
@@ -183,7 +204,7 @@ function insertContactSheet(viewer, identifier, position) {
         identifier = null;
     }
     return insertItem(viewer, "ContactSheetItem", position, "Contact Sheet Insertion", function (item, state) {
-        initResourceItem(item, state, identifier);
+        initResourceItem(item, state, identifier, viewer);
     });
 }
 
@@ -192,7 +213,7 @@ function insertText(viewer, identifier, position) {
         && viewer.placeSize.width > 0 && viewer.placeSize.height > 0;
     var created = insertItem(viewer, "TextItem", position, "Text Insertion", function (item, state) {
         if (identifier) {
-            initResourceItem(item, state, identifier);
+            initResourceItem(item, state, identifier, viewer);
         } else {
             // A text of the item's own: its embedded folder is its source
             // and a new text there the shown variant.
@@ -227,7 +248,7 @@ function insertSlx(viewer, advanced, identifier, position) {
             source = HueloomBrookhold.BrookholdHelper.getParentResourceStringIdentifier(identifier);
         }
         var item = insertItem(viewer, "SlxItem", position, null, function (item, state) {
-            initResourceItem(item, state, source);
+            initResourceItem(item, state, source, viewer);
         });
         if (!item)
             return null;

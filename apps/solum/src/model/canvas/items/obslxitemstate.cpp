@@ -682,8 +682,8 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
     SlxItem *item = m_owningItem.data();
     const QMap<QString, Solum::MaterialSP> overrides = materialOverrides();
     SlxProjectRecipe recipe;
-    recipe.project = project;
-    recipe.look = look;
+    recipe.project = project.data();
+    recipe.look = look.data();
     recipe.outputSize = outputSize;
     recipe.useAlphaChannel = item ? item->useAlphaChannel() : true;
     recipe.framebufferOutput = item ? int(item->framebufferOutput()) : 0;

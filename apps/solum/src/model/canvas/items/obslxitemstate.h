@@ -9,6 +9,7 @@
 #include "renderer/opengl/TextureRecipe.h"
 
 #include <QMatrix4x4>
+#include <QPointer>
 #include <QSize>
 
 namespace Hueloom {
@@ -34,7 +35,8 @@ public:
 } // namespace Private
 
 // The cache key of a rendered look: equal recipes share one texture across
-// states, variations and documents.
+// states, variations and documents. It names the project and look without
+// holding them: a cached picture must not keep a closed project alive.
 struct SlxProjectRecipe : public OpenGL::TextureRecipe
 {
     SlxProjectRecipe() = default;
@@ -45,9 +47,10 @@ struct SlxProjectRecipe : public OpenGL::TextureRecipe
     OpenGL::TextureRecipe *clone() const override { return new SlxProjectRecipe(*this); }
     quint64 getHash() const override;
     bool operator==(const OpenGL::TextureRecipe &other) const override;
+    bool isMadeFrom(const QObject *object) const override { return object && project.data() == object; }
 
-    Solum::ProjectSP project;
-    Solum::LookSP look;
+    QPointer<Solum::Project> project;
+    QPointer<Solum::Look> look;
     QSize outputSize = QSize(-1, -1);
     bool useAlphaChannel = false;
     int framebufferOutput = 0;

@@ -146,6 +146,9 @@ TextTransformHandle.prototype.exitEditMode = function () {
             handle.focusItem.imeHandler = null;
     }
     this.setThumbnailUpdates(true);
+    // Editing hid the panels; they come back as they were.
+    if (this.canvasViewer)
+        this.canvasViewer.restorePinnedPopovers();
     this.update();
 };
 
