@@ -17,6 +17,8 @@ protected:
     QPoint bodyPoint() const { return at(QPoint(220, 360)); }
     QRect bodyPatch() const { return QRect(bodyPoint() - QPoint(10, 20), QSize(20, 40)); }
     QPoint capSwatch() const { return QPoint(window().right() - 115, window().top() + 120); }
+    // The row below Accent, where the Sheet Palette lists the swatch made.
+    QPoint newSwatch() const { return QPoint(window().right() - 115, window().top() + 198); }
     // The picker's Search tab, its text field and the field showing the colour.
     QPoint searchTab() const { return QPoint(window().right() - 69, window().bottom() - 38); }
     QPoint searchText() const { return QPoint(window().right() - 118, window().top() + 428); }
@@ -76,6 +78,9 @@ TEST_F(DarkColourRun, TypedDarkColoursComeBackExactly)
     ASSERT_NO_FATAL_FAILURE(startOn(sample));
     EXPECT_TRUE(bodyShows(kept, 0)) << grabScreen().pixelColor(bodyPoint()).name().toStdString() << " "
                                     << shot(QStringLiteral("DarkNotReopened")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return grabScreen().pixelColor(newSwatch()) == kept; }, 10000))
+        << grabScreen().pixelColor(newSwatch()).name().toStdString() << " "
+        << shot(QStringLiteral("DarkSwatchNotKept")).toStdString();
     const QImage picture = exportShownSheet(folder.path() + QStringLiteral("/DarkExport"), QStringLiteral("Dark"));
     ASSERT_FALSE(picture.isNull());
     quitAndCheckLog();
