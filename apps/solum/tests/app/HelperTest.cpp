@@ -290,8 +290,8 @@ TEST_F(Helpers, EmbeddedFileFiltersNameOnlyTypesThatHoldResources)
 {
     Hueloom::Brookhold::Quick::Helper helper;
     EXPECT_EQ(helper.getEmbeddedResourcesFileFilters(),
-              (QStringList{"All embedded resources (*.hgr *.slx *.jpl *.hsw)", "Collection files (*.hgr)",
-                           "SLX Project files (*.slx)", "Palette files (*.jpl *.hsw)"}));
+              (QStringList{"All embedded resources (*.hgr *.slx *.jpl *.hsw *.ase)", "Collection files (*.hgr)",
+                           "SLX Project files (*.slx)", "Palette files (*.jpl *.hsw *.ase)"}));
 }
 
 TEST_F(Helpers, QtHelperProxiesAndObjectTreesOverModels)

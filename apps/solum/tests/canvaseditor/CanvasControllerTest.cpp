@@ -77,14 +77,15 @@ TEST_F(ControllerFixture, SetsUpTheProjectFoldersAndFollowsTheDirectoryResource)
 TEST_F(ControllerFixture, SaveResultsAndWhatTheUserIsShown)
 {
     CanvasController controller(project, nullptr);
-    // Opening writes the project folders it had to make; the save is one more.
-    const int savesOnOpening = provider->saves;
+    // Opening writes nothing; the first save writes the project and the
+    // three folders opening had to make (assets, documents, palettes).
+    EXPECT_EQ(provider->saves, 0);
     projectResource->markModified();
     {
         ModalAnswerer answer;
         EXPECT_TRUE(controller.save());
         EXPECT_TRUE(answer.titles.isEmpty());
-        EXPECT_EQ(provider->saves, savesOnOpening + 1);
+        EXPECT_EQ(provider->saves, 4);
     }
     struct Case
     {

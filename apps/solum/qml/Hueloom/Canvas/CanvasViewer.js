@@ -1031,8 +1031,9 @@ function reportUnreadableDocument() {
 var kDefaultPaletteName = "Default Palette";
 
 // Every sheet has a palette: the first of the project's palettes folder, or a
-// new one there when a sheet needs one. Opening writes nothing: a palette
-// made here stays modified and is written by the user's next save.
+// new one there when a sheet needs one. Opening writes nothing and is no
+// edit: a palette made here is kept by the controller, unmodified, until the
+// user's next save writes it.
 function ensurePalette(project) {
     var helper = HueloomBrookhold.BrookholdHelper;
     var sheets = sheetsOfDocument();
@@ -1057,12 +1058,15 @@ function ensurePalette(project) {
     var documentWasModified = !documentResource || documentResource.isModified;
     var stack = viewer.controller ? viewer.controller.undoStack : null;
     var wasBlocked = stack ? stack.blockTracking(true) : false;
+    var made = null;
+    var filled = false;
     if (!helper.isResourceHandleValid(handle)) {
         var palette = HueloomBase.HueloomHelper.createPalette();
         var folderPtr = helper.getResourceHandlePtr(folder);
         var created = helper.createResource(folderPtr, Scripts.ResourceTypes.Palette, palette, kDefaultPaletteName,
                                             true, true);
         handle = helper.createResourceHandleFromResource(created);
+        made = handle;
     }
     if (!helper.isResourceHandleValid(handle)) {
         if (stack)
@@ -1074,8 +1078,10 @@ function ensurePalette(project) {
         // working one shares stays selected.
         var variations = sheets[i].variationsObj || [];
         for (var v = 0; v < variations.length; ++v) {
-            if (!helper.isResourceHandleValid(variations[v].selectedPalette))
+            if (!helper.isResourceHandleValid(variations[v].selectedPalette)) {
                 variations[v].selectedPalette = handle;
+                filled = true;
+            }
         }
         var variation = sheets[i].workingVariation;
         if (variation && !helper.isResourceHandleValid(variation.selectedPalette))
@@ -1083,8 +1089,16 @@ function ensurePalette(project) {
     }
     if (stack)
         stack.blockTracking(wasBlocked);
-    if (!documentWasModified)
+    if (!documentWasModified) {
         helper.clearResourceModifiedRecursive(helper.createResourceHandleFromResource(documentResource));
+        // The new palette and the copies the stored variations keep of theirs.
+        if (viewer.controller) {
+            if (made)
+                viewer.controller.keepUntilSaved(made);
+            if (filled)
+                viewer.controller.keepUntilSaved(project.backupDirectory);
+        }
+    }
 }
 
 function onDocumentChanged() {

@@ -116,7 +116,7 @@ CanvasController::CanvasController(const ObjectPointer<Project> &project, QWidge
             const Brookhold::ResourceSP directory = handle.resource();
             if (directory && directory->isModified() && !m_project->isTemporary()) {
                 directory->markModified(false);
-                m_foldersMadeOnOpening.append(handle);
+                m_madeOnOpening.append(handle);
             }
         }
     }
@@ -155,6 +155,25 @@ QList<CanvasController *> CanvasController::openControllers()
     return controllers();
 }
 
+void CanvasController::keepUntilSaved(const Brookhold::ResourceHandle &handle)
+{
+    if (!m_project || m_project->isTemporary())
+        return;
+    // Each modified resource at or below it is kept, so that the save marks
+    // exactly those again.
+    QList<Brookhold::ResourceSP> pending;
+    if (const Brookhold::ResourceSP resource = handle.resource())
+        pending.append(resource);
+    while (!pending.isEmpty()) {
+        const Brookhold::ResourceSP next = pending.takeLast();
+        if (next->isModified()) {
+            next->markModified(false);
+            m_madeOnOpening.append(Brookhold::ResourceHandle(next));
+        }
+        pending.append(next->childResources());
+    }
+}
+
 bool CanvasController::save()
 {
     if (!m_project)
@@ -166,11 +185,11 @@ bool CanvasController::save()
         showError(m_parentWidget, tr("Unknown error"));
         return false;
     }
-    for (const Brookhold::ResourceHandle &handle : qAsConst(m_foldersMadeOnOpening)) {
+    for (const Brookhold::ResourceHandle &handle : qAsConst(m_madeOnOpening)) {
         if (const Brookhold::ResourceSP directory = handle.resource())
             directory->markModified(true);
     }
-    m_foldersMadeOnOpening.clear();
+    m_madeOnOpening.clear();
     QString error;
     const int code = folder->save(error, true, nullptr, Brookhold::Resource::SaveMode_Children);
     if (code == Brookhold::AssetLoader::kNoError)

@@ -46,6 +46,10 @@ public:
     Q_INVOKABLE void setThumbnailsSheet(Hueloom::Canvas::SheetItem *sheet);
     Q_INVOKABLE bool thumbnailUpdatesEnabled();
     Q_INVOKABLE void setThumbnailUpdatesEnabled(bool enable);
+    // What opening had to make (a palette a sheet needed, the copies its
+    // stored variations keep) is no edit: it stays in memory, unmodified,
+    // until the user's first save writes it with the folders made then.
+    Q_INVOKABLE void keepUntilSaved(const Hueloom::Brookhold::ResourceHandle &handle);
 
     // Where an archive answered in the save dialog goes: a supported suffix
     // typed by the user stays, otherwise the selected filter's is added.
@@ -65,8 +69,9 @@ private:
     QWidget *m_parentWidget;
     ObjectPointer<Project> m_project;
     Brookhold::ResourceHandle m_projectDirectoryHandle;
-    // Folders made in memory on opening, written by the first save.
-    QList<Brookhold::ResourceHandle> m_foldersMadeOnOpening;
+    // Folders and resources made in memory on opening, written by the
+    // first save.
+    QList<Brookhold::ResourceHandle> m_madeOnOpening;
     UndoStack *m_undoStack = nullptr;
     ThumbnailsRenderer m_thumbnails;
 };
