@@ -248,42 +248,6 @@ TEST(LongScriptRun, ABatchOfProjectsWithA3DItemGivesTheirMemoryBack)
         EXPECT_LE(megabytes.at(i), afterThird * 13 / 10) << "after project " << i + 1;
 }
 
-// A file another program changes while the script runs is read again: its
-// next use sees the new content, as a new file in the folder is seen.
-TEST(LongScriptRun, AFileChangedOnDiskIsReadAgainDuringTheRun)
-{
-    AppFolder folder;
-    const QString files = folder.path() + QStringLiteral("/files");
-    ASSERT_TRUE(QDir().mkpath(files));
-    const RunnerRun run = runScript(
-        folder,
-        "import os, sys, time\n"
-        "import hueloom.brookhold as brookhold\n"
-        "folder = sys.argv[1]\n"
-        "def write(name, text):\n"
-        "    with open(os.path.join(folder, name), 'w') as stream:\n"
-        "        stream.write(text)\n"
-        "def svg(part):\n"
-        "    return ('<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">'\n"
-        "            '<rect id=\"%s\" width=\"10\" height=\"10\"/></svg>' % part)\n"
-        "write('note.txt', 'first')\n"
-        "write('art.svg', svg('box'))\n"
-        "listed = brookhold.ResourceHandle(folder)\n"
-        "note = brookhold.ResourceHandle(folder + '/note.txt')\n"
-        "art = brookhold.ResourceHandle(folder + '/art.svg')\n"
-        "before = art.finalAsset\n"
-        "print(note.finalAsset.plainText, before is not None)\n"
-        "write('note.txt', 'second')\n"
-        "write('art.svg', svg('ring'))\n"
-        "deadline = time.monotonic() + 30\n"
-        "while (note.finalAsset.plainText != 'second' or art.finalAsset == before) and time.monotonic() < deadline:\n"
-        "    time.sleep(0.01)\n"
-        "print(note.finalAsset.plainText, art.finalAsset != before)\n",
-        {files});
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output, QStringLiteral("first True\nsecond True\n")) << run.errors.toStdString();
-}
-
 // ./run.sh in a process group of its own, as a shell starts a job.
 class JobProcess : public QProcess
 {

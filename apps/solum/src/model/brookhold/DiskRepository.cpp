@@ -1149,7 +1149,7 @@ void DiskRepository::onFileChanged(const QString &absolutePath)
     }
     const qint64 loaded = resource->loadTime();
     bool updated = false;
-    if (loaded != 0 && mayHaveChangedSince(path, loaded)) {
+    if (loaded != 0 && isFileNewerThan(path, loaded)) {
         LOG4CPLUS_TRACE(logger(), "File updated: " << path);
         resource->notifyChangedByRepository(false);
         updated = true;

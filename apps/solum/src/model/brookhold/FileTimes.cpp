@@ -27,13 +27,5 @@ bool isFileNewerThan(const QString &path, qint64 seconds)
     return seconds < times.modified || seconds < times.created;
 }
 
-bool mayHaveChangedSince(const QString &path, qint64 seconds)
-{
-    FileTimes times;
-    if (!readFileTimes(path, times))
-        return true;
-    return seconds <= times.modified || seconds <= times.created;
-}
-
 } // namespace Brookhold
 } // namespace Hueloom

@@ -21,9 +21,6 @@ bool readFileTimes(const QString &path, FileTimes &times);
 // True when a file's status cannot be read or it was written or created after
 // the given time: whatever was read at that time may be stale.
 bool isFileNewerThan(const QString &path, qint64 seconds);
-// For a file reported changed: also true for a change in the very second
-// it was loaded in, which the times in whole seconds cannot tell apart.
-bool mayHaveChangedSince(const QString &path, qint64 seconds);
 
 } // namespace Brookhold
 } // namespace Hueloom

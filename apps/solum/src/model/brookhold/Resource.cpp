@@ -727,17 +727,10 @@ void Resource::notifyChangedByRepository(bool forceClearAsset)
         // A burst of changes leads to one reload after the last of them. The
         // timer lives on the GUI thread; changes come from any thread.
         QTimer *timer = reloadTimer();
-        if (QThread::currentThread() == timer->thread() && timer->thread()->loopLevel() == 0) {
-            // No event loop runs there (a script run): a timer would never
-            // fire, and the next use would read the file as it was.
-            locker.unlock();
-            timer->stop();
-            reloadAsset();
-        } else if (QThread::currentThread() == timer->thread()) {
+        if (QThread::currentThread() == timer->thread())
             timer->start();
-        } else {
+        else
             QMetaObject::invokeMethod(timer, "start", Qt::QueuedConnection);
-        }
     }
 }
 

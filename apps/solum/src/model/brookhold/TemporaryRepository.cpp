@@ -265,7 +265,7 @@ void TemporaryRepository::onFileChanged(QString absolutePath)
     resource = findResourceByPath(path);
     if (resource) {
         const qint64 loaded = resource->loadTime();
-        if (loaded != 0 && mayHaveChangedSince(path, loaded)) {
+        if (loaded != 0 && isFileNewerThan(path, loaded)) {
             LOG4CPLUS_TRACE(logger(), "File updated: " << path);
             resource->notifyChangedByRepository(false);
         }
