@@ -8,7 +8,6 @@
 #include "model/canvas/obproject.h"
 
 #include <QCoreApplication>
-#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSignalBlocker>
@@ -47,19 +46,16 @@ AssetLoader::EErrors CanvasDocumentLoader::loadResource(Resource *resource, QIOD
         error = tr("Cannot load document - unsupported target file extension\n    %1").arg(path);
         return kErrorExtension;
     }
-    return loadAsJson(resource, device, asset, error, listener);
+    return loadAsJson(resource, device, path, asset, error, listener);
 }
 
 namespace {
 
 // The parser's own words name no file and no place: a user with many
 // documents needs both to mend the one that broke.
-QString placeOf(const Resource *resource, const QIODevice &device, const QByteArray &bytes, int offset)
+QString placeOf(const Resource *resource, const QString &path, const QByteArray &bytes, int offset)
 {
-    const auto *file = qobject_cast<const QFileDevice *>(&device);
-    const QString name = file && !file->fileName().isEmpty() ? file->fileName()
-                         : resource                          ? resource->absoluteStringId()
-                                                             : QString();
+    const QString name = !path.isEmpty() ? path : resource ? resource->absoluteStringId() : QString();
     const QByteArray before = bytes.left(qBound(0, offset, int(bytes.size())));
     const int line = before.count('\n') + 1;
     const int column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size() + 1;
@@ -70,7 +66,7 @@ QString placeOf(const Resource *resource, const QIODevice &device, const QByteAr
 
 } // namespace
 
-AssetLoader::EErrors CanvasDocumentLoader::loadAsJson(Resource *resource, QIODevice &device,
+AssetLoader::EErrors CanvasDocumentLoader::loadAsJson(Resource *resource, QIODevice &device, const QString &path,
                                                       ObjectPointer<Asset> &asset, QString &error,
                                                       IProgressListener *listener)
 {
@@ -96,7 +92,7 @@ AssetLoader::EErrors CanvasDocumentLoader::loadAsJson(Resource *resource, QIODev
         error = tr("Invalid Hueloom document data layout: ") + failure.message();
         return kErrorFailed;
     } catch (const Canvas::JSONParseException &failure) {
-        error = failure.message() + placeOf(resource, device, bytes, failure.offset());
+        error = failure.message() + placeOf(resource, path, bytes, failure.offset());
         return kErrorFailed;
     } catch (const Canvas::JSONException &failure) {
         error = failure.message();

@@ -19,8 +19,8 @@ public:
                          IProgressListener *listener) override;
 
 private:
-    EErrors loadAsJson(Resource *resource, QIODevice &device, ObjectPointer<Asset> &asset, QString &error,
-                       IProgressListener *listener);
+    EErrors loadAsJson(Resource *resource, QIODevice &device, const QString &path, ObjectPointer<Asset> &asset,
+                       QString &error, IProgressListener *listener);
     EErrors saveAsJson(Resource *resource, QIODevice &device, const QString &path, QString &error,
                        IProgressListener *listener);
 };
