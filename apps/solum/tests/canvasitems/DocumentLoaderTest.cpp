@@ -62,7 +62,7 @@ TEST_F(DocumentLoaderTest, LoadFailures)
         {"bad layout", inProject.data(), "[]", QStringLiteral("/x/doc.hdm"), AssetLoader::kErrorFailed,
          QStringLiteral("Invalid Hueloom document data layout: Main JSON entity is not an object.")},
         {"not JSON", inProject.data(), R"({"sheets": [)", QStringLiteral("/x/doc.hdm"), AssetLoader::kErrorFailed,
-         QStringLiteral("unterminated array\n    in %1 at line 1, column 13").arg(inProject->absoluteStringId())},
+         QStringLiteral("unterminated array\n    in /x/doc.hdm at line 1, column 13")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
