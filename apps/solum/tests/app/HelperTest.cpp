@@ -179,7 +179,8 @@ TEST_F(Helpers, FileDialogFiltersComeFromTheResourceTypes)
     const QStringList filters = helper.getAllResourcesFileFilters();
     ASSERT_FALSE(filters.isEmpty());
     EXPECT_TRUE(filters.first().startsWith(QStringLiteral("All resources (*."))) << filters.first().toStdString();
-    EXPECT_TRUE(filters.contains(QStringLiteral("Palette files (*.jpl *.hsw *.ase)"))) << filters.join('\n').toStdString();
+    EXPECT_TRUE(filters.contains(QStringLiteral("Palette files (*.jpl *.hsw *.ase)")))
+        << filters.join('\n').toStdString();
     EXPECT_FALSE(helper.resourceTypeModel().isEmpty());
     EXPECT_EQ(helper.resourceTypeModel().first().toMap().keys(), (QStringList{"text", "type"}));
     // The temporary repository is never editable.
