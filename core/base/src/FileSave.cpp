@@ -20,7 +20,13 @@ namespace Oberline {
 namespace Base {
 
 namespace Internal {
-std::function<void(const QString &)> beforeTakingStaleTemporary;
+// Reached through a call: a program that links this library twice (directly
+// and through a shared library) would otherwise hold two of it.
+std::function<void(const QString &)> &beforeTakingStaleTemporary()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
 void markSaving(int handle);
 } // namespace Internal
 
@@ -111,8 +117,8 @@ void removeStaleTemporaries(const QString &path)
         struct stat status;
         if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && isMarkedAs(handle, markFor(name, status))
             && holdLock(handle)) {
-            if (Internal::beforeTakingStaleTemporary)
-                Internal::beforeTakingStaleTemporary(folder.filePath(name));
+            if (Internal::beforeTakingStaleTemporary())
+                Internal::beforeTakingStaleTemporary()(folder.filePath(name));
             removeIfStill(folder, name, handle, status);
         }
         ::close(handle);

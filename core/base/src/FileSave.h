@@ -28,7 +28,7 @@ namespace Internal {
 void markSaving(int handle);
 // Called between judging a killed save's temporary and taking it, with its
 // path; tests put another file there to see it kept.
-extern std::function<void(const QString &)> beforeTakingStaleTemporary;
+std::function<void(const QString &)> &beforeTakingStaleTemporary();
 } // namespace Internal
 
 } // namespace Base

@@ -224,7 +224,7 @@ TEST(FileSaveTest, ASaveKeepsAMovedCopiedOrRenamedInFile)
     ASSERT_TRUE(leaveSaveTemporary(replaced));
     ASSERT_TRUE(writeText(dir.path() + "/mine", "the user's"));
     int calls = 0;
-    Oberline::Base::Internal::beforeTakingStaleTemporary = [&](const QString &candidate) {
+    Oberline::Base::Internal::beforeTakingStaleTemporary() = [&](const QString &candidate) {
         if (candidate == replaced) {
             ++calls;
             ::rename(QFile::encodeName(dir.path() + "/mine").constData(), QFile::encodeName(candidate).constData());
@@ -232,7 +232,7 @@ TEST(FileSaveTest, ASaveKeepsAMovedCopiedOrRenamedInFile)
     };
 
     EXPECT_TRUE(SaveFile(path, [](QIODevice &device) { return device.write("new") == 3; }));
-    Oberline::Base::Internal::beforeTakingStaleTemporary = nullptr;
+    Oberline::Base::Internal::beforeTakingStaleTemporary() = nullptr;
 
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(filesIn(dir.path()), (QStringList{"file.txt", "file.txt.Cp0001", "file.txt.Rn0000", "file.txt.backup"}));
