@@ -413,7 +413,17 @@ function onDoubleClicked(mouse) {
         return;
     viewer.selectionDepth = 0;
     var item = doSelect(toCanvas(mouse.x, mouse.y), false, 0);
-    if (item && item === viewer.selectedItem && viewer.itemsManager)
+    if (!item || !viewer.itemsManager)
+        return;
+    // The first click of a double click between a text's letters went
+    // through to the sheet behind: the double click still means the item
+    // under the pointer, not the sheet nor nothing.
+    var selected = viewer.selectedItem;
+    if (item !== selected && !item.isLocked && !isSheet(item) && (!selected || selected === sheetOf(item))) {
+        setSelection([item]);
+        selected = viewer.selectedItem;
+    }
+    if (item === selected)
         viewer.itemsManager.edit();
 }
 
