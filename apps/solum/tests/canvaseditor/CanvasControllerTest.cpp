@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 #include "ModalAnswerer.h"
+#include "SmallDisk.h"
 
 #include "ui/canvas/CanvasController.h"
 #include "ui/canvas/UndoStack.h"
@@ -183,5 +184,61 @@ TEST(ArchiveTarget, ATypedSupportedSuffixStaysOtherwiseTheFiltersIsAdded)
         CanvasController::archiveTarget(c.chosen, c.filter, path, extension);
         EXPECT_EQ(path, c.path) << c.chosen.toStdString();
         EXPECT_EQ(extension, c.extension) << c.chosen.toStdString();
+    }
+}
+
+// Saving onto a full disk: the old document stays, and the user hears that
+// the disk is full and which file could not be written, whether the write
+// itself or only the flush of the buffered rest ran out of space.
+TEST_F(CanvasFixture, SavingOntoAFullDiskKeepsTheOldFileAndSaysTheDiskIsFull)
+{
+    const struct
+    {
+        const char *name;
+        // A sheet name long enough to pass the device's write buffer, or short.
+        int nameLength;
+    } rows[] = {{"Large", 64 * 1024}, {"Small", 8}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::SmallDisk disk;
+        if (!disk.isValid())
+            GTEST_SKIP() << disk.reason().toStdString();
+        ProjectSP onDisk(new Project());
+        ResourceHandle folderHandle = onDisk->initializeProject(QStringLiteral("Studio"), disk.path());
+        Document *cards = onDisk->createDocument(QStringLiteral("Cards"));
+        ASSERT_TRUE(cards && cards->owningResource());
+        SheetItemSP only(new SheetItem(cards));
+        only->setName(QString(row.nameLength, QLatin1Char('a')));
+        only->insertToParent(cards, -1, false);
+        CanvasController controller(onDisk, nullptr);
+        {
+            ModalAnswerer first;
+            ASSERT_TRUE(controller.save()) << first.texts.join(QLatin1Char('\n')).toStdString();
+        }
+        const QString path = disk.path() + QStringLiteral("/Documents/Cards.hdm");
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray before = saved.readAll();
+        saved.close();
+
+        only->setName(QString(row.nameLength, QLatin1Char('b')));
+        cards->owningResource()->markModified();
+        ASSERT_TRUE(disk.fill());
+        {
+            ModalAnswerer answer;
+            EXPECT_FALSE(controller.save());
+            ASSERT_EQ(answer.texts.size(), 1);
+            EXPECT_TRUE(answer.texts.first().contains(QStringLiteral("No space left on device")))
+                << answer.texts.first().toStdString();
+            EXPECT_TRUE(answer.texts.first().contains(path)) << answer.texts.first().toStdString();
+        }
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), before);
+        saved.close();
+
+        // With room again the same save goes through.
+        disk.release();
+        ModalAnswerer again;
+        EXPECT_TRUE(controller.save()) << again.texts.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -1,4 +1,6 @@
+#include "LogRecorder.h"
 #include "SlxRenderFixture.h"
+#include "SmallDisk.h"
 
 #include "base/IProgressListener.h"
 #include "base/SettingsNames.h"
@@ -7,8 +9,11 @@
 #include "ui/canvas/UndoCommands.h"
 #include "ui/slx/controller/ProjectController.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMetaProperty>
 #include <QSettings>
 #include <QSignalSpy>
@@ -354,3 +359,66 @@ TEST_F(ProjectControllerTest, ChildCommandsWaitForTheirParentAndObjectsOutliveTh
 }
 
 } // namespace
+
+namespace {
+
+QList<QMessageBox *> autoSaveBoxes()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->windowTitle() == QLatin1String("Auto-save failed"))
+            boxes << box;
+    }
+    return boxes;
+}
+
+} // namespace
+
+// An auto-save onto a full disk keeps the copy it wrote before and tells the
+// user once, with the system's reason and the file, however many ticks fail.
+TEST_F(ProjectControllerTest, AutoSaveOntoAFullDiskKeepsTheOldCopyAndSaysSoOnce)
+{
+    TestSupport::SmallDisk disk;
+    if (!disk.isValid())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString onDisk = disk.path() + QStringLiteral("/project.slx");
+    ASSERT_TRUE(QFile::copy(path, onDisk));
+    QString error;
+    ASSERT_TRUE(project->open(onDisk, error, false)) << error.toStdString();
+    open();
+    {
+        QSettings settings;
+        settings.setValue(QLatin1String(Hueloom::SettingsNamesUI::kAutoSaveEnabled), true);
+        settings.setValue(QLatin1String(Hueloom::SettingsNamesUI::kAutoSaveInterval), 1);
+    }
+    ASSERT_TRUE(controller->updateAutoSave());
+    const QString temporary = onDisk + QStringLiteral("~tmp");
+    project->setModified(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(temporary); }, 10000));
+    QFile copy(temporary);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray before = copy.readAll();
+    copy.close();
+
+    HueloomTest::LogRecorder log("Solum.Project");
+    ASSERT_TRUE(disk.fill());
+    partA->setName(QStringLiteral("Renamed"));
+    project->setModified(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !autoSaveBoxes().isEmpty(); }, 10000));
+    const QString text = autoSaveBoxes().first()->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("No space left on device"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(temporary)) << text.toStdString();
+    // Two more ticks fail, and still one box tells of it.
+    const int failures = log.messages(log4cplus::ERROR_LOG_LEVEL).size();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.messages(log4cplus::ERROR_LOG_LEVEL).size() >= failures + 2; }, 10000));
+    EXPECT_EQ(autoSaveBoxes().size(), 1);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), before);
+    copy.close();
+    for (QMessageBox *box : autoSaveBoxes())
+        box->close();
+    controller.reset();
+    QSettings().clear();
+}

@@ -83,28 +83,9 @@ quint32 BaseIO::version() const
     return header.version;
 }
 
-namespace {
-
-std::string failureText(sqlite3 *db)
-{
-    const int code = sqlite3_errcode(db) & 0xff;
-    if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
-        return std::string();
-    // SQLite says "database or disk is full" for what the system calls a
-    // full disk, and "disk I/O error" for any failed write.
-    if (code == SQLITE_FULL)
-        return std::strerror(ENOSPC);
-    const int number = sqlite3_system_errno(db);
-    if (code == SQLITE_IOERR && number != 0)
-        return std::strerror(number);
-    return sqlite3_errmsg(db);
-}
-
-} // namespace
-
 std::string BaseIO::lastFailure() const
 {
-    return m_impl->db ? failureText(m_impl->db) : std::string();
+    return m_impl->db ? BaseIOPrivateImpl::failureText(m_impl->db) : m_impl->closedFailure;
 }
 
 bool BaseIO::beginTransaction(std::string &error)
@@ -115,7 +96,7 @@ bool BaseIO::beginTransaction(std::string &error)
     }
     // Immediate: the write lock is taken now, not at the first write.
     if (execStatements(m_impl->db, "BEGIN IMMEDIATE;") != SQLITE_OK) {
-        error = failureText(m_impl->db);
+        error = BaseIOPrivateImpl::failureText(m_impl->db);
         return false;
     }
     return true;
@@ -128,7 +109,7 @@ bool BaseIO::commitTransaction(std::string &error)
         return false;
     }
     if (execStatements(m_impl->db, "COMMIT;") != SQLITE_OK) {
-        error = failureText(m_impl->db);
+        error = BaseIOPrivateImpl::failureText(m_impl->db);
         rollbackTransaction();
         return false;
     }

@@ -15,6 +15,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -156,16 +157,34 @@ bool BaseIOPrivateImpl::upgrade(std::string &error, const std::string &)
     return false;
 }
 
+std::string BaseIOPrivateImpl::failureText(sqlite3 *db)
+{
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
+        return std::string();
+    // SQLite says "database or disk is full" for what the system calls a
+    // full disk, and "disk I/O error" for any failed write.
+    if (code == SQLITE_FULL)
+        return std::strerror(ENOSPC);
+    const int number = sqlite3_system_errno(db);
+    if (code == SQLITE_IOERR && number != 0)
+        return std::strerror(number);
+    return sqlite3_errmsg(db);
+}
+
 void BaseIOPrivateImpl::close()
 {
-    if (db)
+    if (db) {
+        closedFailure = failureText(db);
         sqlite3_close_v2(db);
+    }
     db = nullptr;
     std::memset(&header, 0, sizeof header);
 }
 
 bool BaseIOPrivateImpl::openDatabase(int flags)
 {
+    closedFailure.clear();
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, shiftedFileLayerName());
     if (rc != SQLITE_OK) {
         // The library hands out a handle even when it fails; it must go.
@@ -273,6 +292,7 @@ bool BaseIOPrivateImpl::createEmpty(std::string &error)
     if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.flush()) {
         error = "Write Failed.";
         close();
+        closedFailure = file.errorString().toStdString();
         return false;
     }
     return true;

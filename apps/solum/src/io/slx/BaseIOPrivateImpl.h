@@ -51,6 +51,13 @@ public:
     ContainerHeader header;
     std::string path;
     sqlite3 *db = nullptr;
+    // Why the database last failed, kept when a failed create or open closes
+    // it, so that the caller can still tell a full disk from other faults.
+    std::string closedFailure;
+
+    // The failure of the latest call on db in the system's words where it
+    // knows them; empty when it succeeded.
+    static std::string failureText(sqlite3 *db);
 
 protected:
     // Opens the database behind the header through the shifted file layer.

@@ -88,6 +88,7 @@ AssetLoader::EErrors AssetLoader::saveResource(Resource *resource, const QString
         return kErrorWrite;
     }
     bool opened = false;
+    bool deviceFailed = false;
     EErrors result = kNoError;
     QString reason;
     const bool saved = saveFile(
@@ -95,6 +96,8 @@ AssetLoader::EErrors AssetLoader::saveResource(Resource *resource, const QString
         [&](QIODevice &file) {
             opened = true;
             result = saveResource(resource, file, path, error, interactive, listener);
+            const auto *device = qobject_cast<const QFileDevice *>(&file);
+            deviceFailed = device && device->error() != QFileDevice::NoError;
             return result == kNoError;
         },
         &reason);
@@ -105,8 +108,13 @@ AssetLoader::EErrors AssetLoader::saveResource(Resource *resource, const QString
         error = tr("Cannot open target file for writing:\n    %1").arg(path);
         return kErrorWrite;
     }
-    if (result != kNoError)
+    if (result != kNoError) {
+        // A loader whose own write failed names the file but not why: the
+        // device knows (a full disk, say).
+        if (result == kErrorWrite && deviceFailed && !reason.isEmpty() && !error.contains(reason))
+            error += QLatin1Char('\n') + reason;
         return result;
+    }
     // A write that failed or came up short, or a rename that did not happen,
     // must not pass for a saved file.
     error = tr("Target is not writeable:\n    '%1'").arg(path);

@@ -1233,21 +1233,25 @@ AssetLoader::EErrors copyFileBytes(const QString &source, const QString &target,
     }
     bool opened = false;
     bool read = true;
-    const bool saved = saveFile(target, [&](QIODevice &file) {
-        opened = true;
-        char buffer[65536];
-        for (;;) {
-            const qint64 length = input.read(buffer, sizeof buffer);
-            if (length < 0) {
-                read = false;
-                return false;
+    QString reason;
+    const bool saved = saveFile(
+        target,
+        [&](QIODevice &file) {
+            opened = true;
+            char buffer[65536];
+            for (;;) {
+                const qint64 length = input.read(buffer, sizeof buffer);
+                if (length < 0) {
+                    read = false;
+                    return false;
+                }
+                if (length == 0)
+                    return true;
+                if (file.write(buffer, length) != length)
+                    return false;
             }
-            if (length == 0)
-                return true;
-            if (file.write(buffer, length) != length)
-                return false;
-        }
-    });
+        },
+        &reason);
     if (saved)
         return AssetLoader::kNoError;
     if (!read) {
@@ -1262,6 +1266,9 @@ AssetLoader::EErrors copyFileBytes(const QString &source, const QString &target,
                 : QCoreApplication::translate("Hueloom::Brookhold::AssetLoader",
                                               "Cannot open target file for writing:\n    %1")
                       .arg(target);
+    // The system's reason (a full disk, say) with the file it concerns.
+    if (opened && !reason.isEmpty())
+        error += QLatin1Char('\n') + reason;
     return AssetLoader::kErrorWrite;
 }
 

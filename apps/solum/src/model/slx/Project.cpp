@@ -28,6 +28,7 @@
 #include <qfloat16.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 
@@ -592,7 +593,7 @@ QObject *Project::projectFileObject() const
     return m_projectFile;
 }
 
-bool Project::saveToTmpFile()
+bool Project::saveToTmpFile(QString *errorText)
 {
     const QString path = projectFilePath();
     if (path.isEmpty())
@@ -616,12 +617,24 @@ bool Project::saveToTmpFile()
         };
         add("Project.xml", [this](QIODevice *device) { XMLProjectWriter(this).writeProject(device, false, nullptr); });
         add("Assets.xml", [this](QIODevice *device) { XMLProjectWriter(this).writeAssets(device, nullptr); });
+        // The system's words for the failure ("No space left on device")
+        // before closing forgets them.
+        std::string reason = written ? std::string() : container.lastFailure();
         container.close();
-        if (!written)
+        if (!written) {
             LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::saveToTmpFile: " << error);
+            if (reason.empty())
+                reason = error;
+            if (errorText)
+                *errorText = tr("Cannot write the auto-save copy '%1': %2")
+                                 .arg(temporary, QString::fromLocal8Bit(reason.c_str()));
+        }
     }
     if (written && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(temporary).constData()) != 0) {
+        const QString reason = qt_error_string(errno);
         LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::saveToTmpFile: cannot replace " << temporary.toStdString());
+        if (errorText)
+            *errorText = tr("Cannot replace the auto-save copy '%1': %2").arg(temporary, reason);
         written = false;
     }
     if (!written)

@@ -151,8 +151,9 @@ public:
     bool isTemporaryFile() const { return m_isTemporaryFile; }
     void setIsTemporaryFile(bool temporary) { m_isTemporaryFile = temporary; }
     // The auto-save copy beside the project file ("~tmp" appended): a new
-    // container holding Project.xml and Assets.xml, textures left out.
-    bool saveToTmpFile();
+    // container holding Project.xml and Assets.xml, textures left out. On
+    // failure *errorText says which file and why (a full disk, say).
+    bool saveToTmpFile(QString *errorText = nullptr);
     bool removeTmpFile();
 
     // The project file's version against the current one.

@@ -495,9 +495,30 @@ void ProjectController::timerEvent(QTimerEvent *event)
         if (!m_pendingLooks.isEmpty())
             m_thumbnailTimer = startTimer(10, Qt::CoarseTimer);
     } else if (event->timerId() == m_autoSaveTimer && m_autoSaveTimer != -1) {
-        if (hasUnsavedChanges() && m_project)
-            m_project->saveToTmpFile();
+        if (hasUnsavedChanges() && m_project) {
+            QString error;
+            if (m_project->saveToTmpFile(&error))
+                m_autoSaveFailureTold = false;
+            else if (!m_autoSaveFailureTold)
+                tellAutoSaveFailure(error);
+        }
     }
+}
+
+void ProjectController::tellAutoSaveFailure(const QString &error)
+{
+    // Once until an auto-save succeeds again: the timer keeps trying, and a
+    // full disk would otherwise say so on every tick. The box does not block,
+    // so no tick, quit or deletion runs inside a loop of its own.
+    m_autoSaveFailureTold = true;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    auto *box
+        = new QMessageBox(QMessageBox::Warning, tr("Auto-save failed"),
+                          error.isEmpty() ? tr("The auto-save copy could not be written.") : error, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void ProjectController::renderNextPendingLook()

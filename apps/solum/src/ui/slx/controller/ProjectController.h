@@ -205,6 +205,7 @@ protected:
 
 private:
     void renderNextPendingLook();
+    void tellAutoSaveFailure(const QString &error);
 
     Brookhold::ResourceHandle m_projectHandle;
     ProjectSP m_project;
@@ -221,6 +222,7 @@ private:
     ProjectRenderer *m_renderer = nullptr;
     int m_thumbnailTimer = -1;
     int m_autoSaveTimer = -1;
+    bool m_autoSaveFailureTold = false;
     QSet<LookSP> m_pendingLooks;
     Mode m_editMode = Mode(0);
     QSharedPointer<TextureReferenceManager> m_referenceManager;
