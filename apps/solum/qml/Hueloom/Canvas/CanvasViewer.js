@@ -730,6 +730,16 @@ function optionsFor(types, target) {
     return options;
 }
 
+// The first of the candidates that the pick being dragged accepts.
+function pickAmong(source, candidates) {
+    for (var depth = 0; depth < candidates.length; ++depth) {
+        var accepted = source.filterSelection(candidates[depth], null, depth);
+        if (accepted)
+            return accepted;
+    }
+    return null;
+}
+
 function onDragMoved(drag) {
     if (dropRefused() || !viewer.sheetEditable)
         return;
@@ -740,14 +750,11 @@ function onDragMoved(drag) {
         var source = drag.source;
         // A pick being dragged chooses among the items under the pointer.
         if (source && hasKey(drag, kPickItemKey)) {
-            target = null;
-            for (var depth = 0; depth < candidates.length; ++depth) {
-                var accepted = source.filterSelection(candidates[depth], null, depth);
-                if (accepted) {
-                    target = accepted;
-                    break;
-                }
-            }
+            target = pickAmong(source, candidates);
+            // Over a clear part of an item only the sheet behind is hit,
+            // which a pick may refuse: the item's box then counts.
+            if (!target)
+                target = pickAmong(source, itemsUnderCursor(point, false));
         }
         var swatch = hasKey(drag, kSwatchKey);
         if (target !== viewer.selectedItem

@@ -66,8 +66,11 @@ GridLayout {
             objectName: "picker"
             canvasViewer: tab.canvasViewer
             overlay: tab.overlay
+            // The sheets and groups holding the contact sheet are refused
+            // by the item itself, so they are no pick.
             accepts: function (candidate, part) {
-                return candidate.objectType !== "Hueloom::Canvas::ContactSheetItem";
+                return candidate.objectType !== "Hueloom::Canvas::ContactSheetItem"
+                        && !(tab.item && tab.item.isChildOfRecurent(candidate));
             }
             onPicked: if (tab.canWrite() && tab.item.referencedItem !== item) tab.item.referencedItem = item
         }
