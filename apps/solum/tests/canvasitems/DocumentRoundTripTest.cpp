@@ -17,6 +17,7 @@
 #include <QMetaEnum>
 #include <QMetaProperty>
 
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -69,9 +70,17 @@ protected:
                 case QMetaType::UInt:
                     value = uint(random() % 60);
                     break;
-                // Sizes and spacings as the panels offer them, in eighths.
+                // Sizes and spacings as the panels offer them, in eighths;
+                // a font's leading, tracking and size within their ranges.
                 case QMetaType::Float:
-                    value = float(1 + int(random() % 800)) / 8.f;
+                    if (std::strcmp(property.name(), "textLeading") == 0)
+                        value = float(1 + int(random() % 24)) / 8.f;
+                    else if (std::strcmp(property.name(), "fontTracking") == 0)
+                        value = float(int(random() % 321) - 160) / 8.f;
+                    else if (std::strncmp(property.name(), "fontP", 5) == 0)
+                        value = float(17 + int(random() % 784)) / 8.f;
+                    else
+                        value = float(1 + int(random() % 800)) / 8.f;
                     break;
                 case QMetaType::Double:
                     value = double(1 + int(random() % 800)) / 8.;

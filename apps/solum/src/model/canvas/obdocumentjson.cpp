@@ -34,6 +34,9 @@
 #include <QSet>
 #include <QVector2D>
 
+#include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -89,6 +92,36 @@ float jsonFloat(double value)
         return 0.0f;
     return float(
         std::clamp(value, -double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
+}
+
+log4cplus::Logger readerLogger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Canvas.Document");
+    return instance;
+}
+
+// A font value no one could have set in the window (a hand-edited or broken
+// file) is read as the nearest one allowed: a text at such values lays out
+// for minutes.
+float clampedFontValue(const BaseItem &item, const char *name, float value, float lowest, float highest)
+{
+    const float clamped = std::clamp(value, lowest, highest);
+    if (clamped != value && readerLogger().isEnabledFor(log4cplus::WARN_LOG_LEVEL))
+        LOG4CPLUS_WARN(readerLogger(), "Item \"" << item.name().toStdString() << "\": " << name << " " << value
+                                                 << " is outside " << lowest << " to " << highest << ", read as "
+                                                 << clamped);
+    return clamped;
+}
+
+// A font size in the document's pixels, 0 (not set) kept as it is.
+float clampedPixelSize(const BaseItem &item, float pixels)
+{
+    if (pixels == 0.f)
+        return pixels;
+    const int dpi = ItemFontFields::documentDpi(item.owningDocument());
+    return clampedFontValue(item, "fontPixelSize", pixels,
+                            ItemFontFields::pixelsFromPoints(ItemFontFields::kMinPointSize, dpi),
+                            ItemFontFields::pixelsFromPoints(ItemFontFields::kMaxPointSize, dpi));
 }
 
 // A number as JSON can hold it: JSON has no infinity or NaN, which Qt would write as null.
@@ -662,7 +695,8 @@ void readPaletteMembers(const ReadWriteContext &context, PaletteItem &palette, c
     palette.setSwatchIndex(json.value(QLatin1String("swatchIndex")).toInt(0));
     palette.setFontFamily(
         json.value(QLatin1String("fontFamily")).toString(QString::fromLatin1(TextItem::kDefaultFontFamily)));
-    const float pixelSize = jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
+    const float pixelSize
+        = clampedPixelSize(palette, jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0)));
     if (pixelSize != 0.f)
         palette.setFontPixelSize(pixelSize);
     readOldSwatch(context, palette, RenderedItem::FontColor, json, QLatin1String("fontColor"));
@@ -703,7 +737,8 @@ void readTableMembers(const ReadWriteContext &context, TableItem &table, const Q
         table.setWordWrapString(json.value(QLatin1String("wordWrap")).toString());
     table.setElideEnabled(json.value(QLatin1String("elideEnabled")).toBool(false));
     table.setVisibleColumns(readStringList(json.value(QLatin1String("visibleColumns"))));
-    const float pixelSize = jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
+    const float pixelSize
+        = clampedPixelSize(table, jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0)));
     if (pixelSize != 0.f)
         table.setFontPixelSize(pixelSize);
     readOldSwatch(context, table, RenderedItem::FontColor, json, QLatin1String("fontColor"));
@@ -742,7 +777,8 @@ void readTextMembers(const ReadWriteContext &context, TextItem &text, const QJso
         text.setWordWrapString(json.value(QLatin1String("wordWrap")).toString());
     const QJsonValue leading = json.contains(QLatin1String("textLeading")) ? json.value(QLatin1String("textLeading"))
                                                                            : json.value(QLatin1String("fontLeading"));
-    text.setTextLeading(jsonFloat(leading.toDouble(1.0)));
+    text.setTextLeading(clampedFontValue(text, "textLeading", jsonFloat(leading.toDouble(1.0)),
+                                         TextFontFields::kMinLeading, TextFontFields::kMaxLeading));
     const QJsonValue align = json.contains(QLatin1String("textAlign")) ? json.value(QLatin1String("textAlign"))
                                                                        : json.value(QLatin1String("fontAlign"));
     if (align.isString())
@@ -755,15 +791,19 @@ void readTextMembers(const ReadWriteContext &context, TextItem &text, const QJso
     text.setFontWeight(json.value(QLatin1String("fontWeight")).toInt(0));
     text.setFontStretch(json.value(QLatin1String("fontStretch")).toInt(0));
     if (json.contains(QLatin1String("fontPixelSize"))) {
-        const float pixelSize = jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
+        const float pixelSize
+            = clampedPixelSize(text, jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0)));
         if (pixelSize != 0.f)
             text.setFontPixelSize(pixelSize);
     } else {
         const float pointSize = jsonFloat(json.value(QLatin1String("fontSize")).toDouble(0.0));
         if (pointSize != 0.f)
-            text.setFontPointSize(pointSize);
+            text.setFontPointSize(clampedFontValue(text, "fontSize", pointSize, ItemFontFields::kMinPointSize,
+                                                   ItemFontFields::kMaxPointSize));
     }
-    text.setFontTracking(jsonFloat(json.value(QLatin1String("fontTracking")).toDouble(1.0)));
+    text.setFontTracking(clampedFontValue(text, "fontTracking",
+                                          jsonFloat(json.value(QLatin1String("fontTracking")).toDouble(1.0)),
+                                          TextFontFields::kMinTracking, TextFontFields::kMaxTracking));
     text.setTableRow(truncatedInt(json.value(QLatin1String("tableRow")).toDouble(0.0)));
     text.setTableColumn(truncatedInt(json.value(QLatin1String("tableColumn")).toDouble(0.0)));
     readOldSwatch(context, text, RenderedItem::FontColor, json, QLatin1String("fontColor"));
@@ -938,7 +978,8 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         contact->setNumRows(uint(std::max(0, json.value(QLatin1String("numRows")).toInt(0))));
         contact->setSpacing(json.value(QLatin1String("spacing")).toInt(0));
         contact->setNamePlacement(readEnum(json.value(QLatin1String("namePlacement")), ContactSheetItem::HideName));
-        const float pixelSize = jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
+        const float pixelSize
+            = clampedPixelSize(*contact, jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0)));
         if (pixelSize != 0.f)
             contact->setFontPixelSize(pixelSize);
         if (json.contains(QLatin1String("hintingMode")))

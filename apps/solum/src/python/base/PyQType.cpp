@@ -8,6 +8,8 @@
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceHandle.h"
 #include "model/brookhold/TemporaryRepository.h"
+#include "model/canvas/items/obbaseitem.h"
+#include "model/canvas/items/obitemfontfields.h"
 #include "python/base/MemberDescriptions.h"
 #include "python/base/PyVariant.h"
 #include "python/base/PythonEmbedding.h"
@@ -1303,7 +1305,47 @@ const ValueRange kValueRanges[] = {
     {"Hueloom::Canvas::SheetItem", "height", 0, 1e6, "a number from 0 to 1000000"},
     {"Hueloom::Solum::LightState", "intensity", -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
      "a finite number"},
+    // Fonts at sizes or spacings beyond these lay out for minutes.
+    {"Hueloom::Canvas::TextItem", "fontPointSize", Canvas::ItemFontFields::kMinPointSize,
+     Canvas::ItemFontFields::kMaxPointSize, "a number from 0.5 to 1000 (points)"},
+    {"Hueloom::Canvas::TableItem", "fontPointSize", Canvas::ItemFontFields::kMinPointSize,
+     Canvas::ItemFontFields::kMaxPointSize, "a number from 0.5 to 1000 (points)"},
+    {"Hueloom::Canvas::PaletteItem", "fontPointSize", Canvas::ItemFontFields::kMinPointSize,
+     Canvas::ItemFontFields::kMaxPointSize, "a number from 0.5 to 1000 (points)"},
+    {"Hueloom::Canvas::ContactSheetItem", "fontPointSize", Canvas::ItemFontFields::kMinPointSize,
+     Canvas::ItemFontFields::kMaxPointSize, "a number from 0.5 to 1000 (points)"},
+    {"Hueloom::Canvas::TextItem", "textLeading", Canvas::TextFontFields::kMinLeading,
+     Canvas::TextFontFields::kMaxLeading, "a number from 0.01 to 3"},
+    {"Hueloom::Canvas::TextItem", "fontTracking", Canvas::TextFontFields::kMinTracking,
+     Canvas::TextFontFields::kMaxTracking, "a number from -20 to 20 (pixels)"},
 };
+
+// The pixel size of a font is checked as the points it makes at its
+// document's resolution.
+bool pixelSizeInRange(QObject *object, const char *attribute, const QVariant &converted, PyObject *value)
+{
+    if (std::strcmp(attribute, "fontPixelSize") != 0 || object->metaObject()->indexOfProperty("fontPointSize") < 0)
+        return true;
+    auto *item = qobject_cast<Canvas::BaseItem *>(object);
+    if (!item)
+        return true;
+    bool isNumber = false;
+    const double number = converted.toDouble(&isNumber);
+    if (!isNumber)
+        return true;
+    const double given = PyFloat_Check(value) ? PyFloat_AsDouble(value) : number;
+    const int dpi = Canvas::ItemFontFields::documentDpi(item->owningDocument());
+    const double lowest = double(Canvas::ItemFontFields::pixelsFromPoints(Canvas::ItemFontFields::kMinPointSize, dpi));
+    const double highest = double(Canvas::ItemFontFields::pixelsFromPoints(Canvas::ItemFontFields::kMaxPointSize, dpi));
+    if (std::isfinite(given) && given >= lowest && given <= highest)
+        return true;
+    PyErr_Format(PyExc_ValueError,
+                 "Error setting attribute: fontPixelSize must be a number from %s to %s (0.5 to 1000 points at %d "
+                 "dpi), got %R",
+                 QByteArray::number(lowest, 'g', 6).constData(), QByteArray::number(highest, 'g', 6).constData(), dpi,
+                 value);
+    return false;
+}
 
 bool numberInRange(double number, const ValueRange &range)
 {
@@ -1397,7 +1439,9 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
             }
         }
         const QVariant converted = PyObject_ToVariant(value, type);
-        if (converted.isValid() && !PyErr_Occurred() && !valueInRange(meta, attribute, converted, value))
+        if (converted.isValid() && !PyErr_Occurred()
+            && (!valueInRange(meta, attribute, converted, value)
+                || !pixelSizeInRange(object, attribute, converted, value)))
             return -1;
         // A value with no form of the property's type (a tuple or None for a
         // colour, a sheet for a list of variations) would be written as that

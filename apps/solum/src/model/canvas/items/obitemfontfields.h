@@ -27,6 +27,10 @@ struct ItemFontFields
     static int documentDpi(const Document *document);
     static float pointsFromPixels(float pixels, int dpi) { return pixels * 72.f / float(dpi); }
     static float pixelsFromPoints(float points, int dpi) { return float(dpi) * points / 72.f; }
+
+    // The sizes a user can give, in points: larger ones lay out for minutes.
+    static constexpr float kMinPointSize = 0.5f;
+    static constexpr float kMaxPointSize = 1000.f;
 };
 
 // The text item's font has a style, a width, a weight, an underline and a
@@ -38,6 +42,13 @@ struct TextFontFields : ItemFontFields
     int weight = 50;
     bool underline = false;
     float tracking = 0.f;
+
+    // Letter spacing in pixels, and the line height as a fraction of the
+    // font's own.
+    static constexpr float kMinTracking = -20.f;
+    static constexpr float kMaxTracking = 20.f;
+    static constexpr float kMinLeading = 0.01f;
+    static constexpr float kMaxLeading = 3.f;
 };
 
 } // namespace Canvas

@@ -32,6 +32,45 @@ namespace {
 
 // Qt lays text out in 26.6 fixed point: wider pages overflow it.
 const double kMaxPageWidth = 1000000.0;
+// Qt's document layout stalls for minutes once a text grows taller than the
+// fixed-point height of its page (2^23 pixels): such a text is drawn at a
+// smaller size instead.
+const double kMaxLaidOutHeight = 8000000.0;
+// The balanced wrap search lays out at most about this many characters in
+// all: a wide, long text is searched in coarser steps than ten pixels.
+const double kWrapSearchBudget = 400000.0;
+const double kMinWrapSearchSteps = 20.0;
+// The narrowest page the balanced wrap search lays out at.
+const double kNarrowestSearchPage = 10.0;
+
+// How tall the text can be at most when laid out at this width: the lines
+// of each paragraph as Qt breaks them, each at its full line height.
+double laidOutHeightBound(const QString &plain, const QFont &font, const QTextOption &option, double width,
+                          double leading)
+{
+    const double line = QFontMetricsF(font).lineSpacing() * std::max(1.0, leading);
+    QString text = plain;
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    double lines = 0.0;
+    for (const QString &paragraph : paragraphs) {
+        if (option.wrapMode() == QTextOption::NoWrap || paragraph.isEmpty()) {
+            lines += 1.0;
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine next = layout.createLine(); next.isValid(); next = layout.createLine()) {
+            next.setLineWidth(width);
+            lines += 1.0;
+        }
+        layout.endLayout();
+        if (lines * line > kMaxLaidOutHeight)
+            break;
+    }
+    return lines * line;
+}
 
 bool isNaN(float value)
 {
@@ -466,6 +505,13 @@ void TextItemState::onTextChanged()
         if (html == m_htmlCache)
             return;
         m_htmlCache = html;
+        const QFont before = m_effectiveFont;
+        boundEffectiveFont(html);
+        if (m_effectiveFont != before) {
+            // The old text is not laid out again at the new text's size.
+            m_layoutDocument.setPlainText(QString());
+            applyStyle(m_layoutDocument);
+        }
         // Laid out at the box's width, not at the last text's measured width:
         // a long text in a narrow page makes very many lines.
         if (TextItem *item = owningItem())
@@ -484,13 +530,65 @@ void TextItemState::onStyleChanged()
         return;
     {
         ObjectMutexLocker locker(mutex());
-        m_effectiveFont = item->effectiveFont();
-        m_lineSpacing = QFontMetrics(m_effectiveFont).lineSpacing();
+        boundEffectiveFont(m_htmlCache);
         applyStyle(m_layoutDocument);
     }
     measureText();
     requestRepaint();
     emit styleSheetChanged();
+}
+
+int TextItemState::layoutSafePixelSize(const QString &html, QFont font) const
+{
+    TextItem *item = owningItem();
+    if (!item)
+        return font.pixelSize();
+    const double leading = double(item->textLeading());
+    const double line = QFontMetricsF(font).lineSpacing() * std::max(1.0, leading);
+    // Every character on a line of its own still fits: the common case,
+    // with no layout.
+    if (double(html.size() + 1) * line <= kMaxLaidOutHeight)
+        return font.pixelSize();
+    QTextOption option;
+    switch (item->wordWrap()) {
+    case TextItem::WrapModeWord:
+        option.setWrapMode(QTextOption::WordWrap);
+        break;
+    case TextItem::WrapModeCharacter:
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        break;
+    case TextItem::WrapModeOff:
+        option.setWrapMode(QTextOption::NoWrap);
+        break;
+    }
+    // The balanced wrap search and a text sized to its content lay out at
+    // narrower pages than the box.
+    const RenderedItem::FillMode fill = item->fillMode();
+    const bool narrows = item->fitContent() || fill == RenderedItem::FillFitHeight || fill == RenderedItem::FillFitAll;
+    const double width = narrows ? kNarrowestSearchPage : std::max(1.0, std::min(kMaxPageWidth, item->size().width()));
+    const QString plain = TextEngine::htmlToPlainText(html);
+    int size = font.pixelSize();
+    for (int attempt = 0; attempt < 8 && size > 1; ++attempt) {
+        font.setPixelSize(size);
+        const double height = laidOutHeightBound(plain, font, option, width, leading);
+        if (height <= kMaxLaidOutHeight)
+            break;
+        size = std::max(1, std::min(size - 1, int(double(size) * kMaxLaidOutHeight / height * 0.9)));
+    }
+    return size;
+}
+
+void TextItemState::boundEffectiveFont(const QString &html)
+{
+    TextItem *item = owningItem();
+    if (!item)
+        return;
+    QFont font = item->effectiveFont();
+    font.setPixelSize(layoutSafePixelSize(html, font));
+    if (font == m_effectiveFont)
+        return;
+    m_effectiveFont = font;
+    m_lineSpacing = QFontMetrics(m_effectiveFont).lineSpacing();
 }
 
 float TextItemState::effectiveLeading() const
@@ -597,6 +695,9 @@ QSize TextItemState::calculateTextSize(QTextDocument &document, int maxWidth) co
             t = unwrapped;
             stop = w + 10.0;
         }
+        // Ten pixels at a time, or fewer layouts over a very wide text.
+        const double steps = std::max(kMinWrapSearchSteps, kWrapSearchBudget / std::max(1, document.characterCount()));
+        const double step = std::max(10.0, (t - stop) / steps);
         double best = boxHeight / h * w;
         if (best > p)
             best = 0.0;
@@ -614,7 +715,7 @@ QSize TextItemState::calculateTextSize(QTextDocument &document, int maxWidth) co
                 bestW = b;
                 bestH = c;
             }
-            t = b - 10.0;
+            t = b - step;
         }
         w = bestW;
         h = bestH;
@@ -736,6 +837,13 @@ void TextItemState::measureText()
         TextItem *item = owningItem();
         if (m_isMeasuring || isSyncingTransform() || !item || !Operations::isAttachedToDocument(*item))
             return;
+        const QFont before = m_effectiveFont;
+        boundEffectiveFont(m_htmlCache);
+        if (m_effectiveFont != before) {
+            m_layoutDocument.setTextWidth(
+                std::max(kNarrowestSearchPage, std::min(kMaxPageWidth, item->size().width())));
+            applyStyle(m_layoutDocument);
+        }
         m_isMeasuring = true;
         fit = item->fitContent();
         measured = fit ? optimalSize() : calculateTextSize(m_layoutDocument, 0);

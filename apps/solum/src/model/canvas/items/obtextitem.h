@@ -237,6 +237,11 @@ private slots:
 private:
     void makeConnections();
     float effectiveLeading() const;
+    // The pixel size the text can be laid out at in bounded time: the font's
+    // own, or a smaller one for a text that would grow too tall.
+    int layoutSafePixelSize(const QString &html, QFont font) const;
+    // The item's font, at a size its text can be laid out at.
+    void boundEffectiveFont(const QString &html);
     // The proportional line height on every block: stock Qt's text option
     // carries none.
     void applyLineHeight(QTextDocument &document) const;
