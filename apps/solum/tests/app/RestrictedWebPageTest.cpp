@@ -12,7 +12,9 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -126,6 +128,123 @@ TEST_F(RestrictedWebPage, OnlyItsHttpsAddressOpensInsideAndOnlyClicksGoOutside)
     Page plain(nullptr, QUrl(QStringLiteral("http://help.example.org/")));
     EXPECT_FALSE(
         plain.acceptNavigationRequest(QUrl(QStringLiteral("http://help.example.org/")), P::NavigationTypeTyped, true));
+}
+
+// A page of the test's own, which the restricted page loads as if it were
+// its address; every other request goes through the restrictions.
+class FixturePage : public RestrictedWebEnginePage
+{
+public:
+    FixturePage(QObject *parent, const QUrl &fixture)
+        : RestrictedWebEnginePage(parent, QUrl(QStringLiteral("https://help.example.org/")))
+        , fixture(fixture)
+    {
+    }
+    QUrl fixture;
+    QList<QUrl> asked;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &requested, NavigationType type, bool isMainFrame) override
+    {
+        if (requested.adjusted(QUrl::RemoveQuery) == fixture)
+            return true;
+        asked << requested;
+        return RestrictedWebEnginePage::acceptNavigationRequest(requested, type, isMainFrame);
+    }
+};
+
+// Two links; on Return or Space the page's script clicks the second link
+// ("click"), moves the focus to it and clicks what then has the focus
+// ("focus") or does nothing ("none"), as the address's query says.
+const char kTwoLinks[] = R"(<!doctype html><html><body>
+<a id="chosen" href="https://chosen.example.org/">Chosen</a>
+<a id="other" href="https://other.example.org/">Other</a>
+<script>
+var mode = location.search.slice(1);
+var keys = 0;
+document.addEventListener('focusin', function (event) { document.title = 'focus ' + event.target.id; });
+document.addEventListener('keydown', function (event) {
+    if (event.key !== 'Enter' && event.key !== ' ')
+        return;
+    var other = document.getElementById('other');
+    if (mode === 'click')
+        other.click();
+    if (mode === 'focus') {
+        other.focus();
+        document.activeElement.click();
+    }
+    document.title = 'key ' + (++keys);
+}, true);
+</script></body></html>)";
+
+TEST_F(RestrictedWebPage, AKeyOpensOnlyTheLinkThatHadTheFocus)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("links.html"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kTwoLinks);
+    }
+    const QUrl fixture = QUrl::fromLocalFile(path);
+    QWebEngineView view;
+    auto *page = new FixturePage(&view, fixture);
+    view.setPage(page);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const QUrl chosen(QStringLiteral("https://chosen.example.org/"));
+    const QUrl other(QStringLiteral("https://other.example.org/"));
+    const struct
+    {
+        const char *mode;
+        bool focusChosen;
+        Qt::Key key;
+        // Link requests the key brings, and what of them opens outside.
+        int requests;
+        QList<QUrl> opened;
+    } rows[] = {
+        {"none", true, Qt::Key_Return, 1, {chosen}},
+        // The page follows a link of its own choosing on the user's key.
+        {"click", false, Qt::Key_Return, 1, {}},
+        {"click", true, Qt::Key_Space, 1, {}},
+        {"click", true, Qt::Key_Return, 2, {chosen}},
+        // The page moves the focus as the key comes and follows the link
+        // that has it now.
+        {"focus", true, Qt::Key_Return, 1, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.mode) + (row.focusChosen ? " focused " : " ") + std::to_string(row.key));
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        QUrl address = fixture;
+        address.setQuery(QString::fromLatin1(row.mode));
+        view.load(address);
+        ASSERT_TRUE(loaded.wait(20000));
+        ASSERT_TRUE(loaded.first().first().toBool());
+        QWidget *input = view.focusProxy();
+        ASSERT_TRUE(input);
+        view.activateWindow();
+        input->setFocus();
+        if (row.focusChosen) {
+            QTest::keyClick(input, Qt::Key_Tab);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view.title() == QLatin1String("focus chosen"); }, 10000))
+                << view.title().toStdString();
+        }
+        page->asked.clear();
+        m_browser.opened.clear();
+        QTest::keyClick(input, row.key);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->asked.size() >= row.requests; }, 10000)) << page->asked.size();
+        // The page answers in order: once this answer is in, so is the one
+        // the restricted page asked for about the focus.
+        bool answered = false;
+        page->runJavaScript(QStringLiteral("1"), QWebEngineScript::ApplicationWorld,
+                            [&](const QVariant &) { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+        EXPECT_EQ(page->asked.size(), row.requests);
+        EXPECT_EQ(m_browser.opened, row.opened);
+    }
 }
 
 TEST_F(RestrictedWebPage, AViewRefusesAnyOtherAddress)

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWidget>
 
 namespace Hueloom {
@@ -20,6 +23,24 @@ bool isHttps(const QUrl &url)
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
+// Runs in a world of its own, out of the page's reach, and before any script
+// of the page: its listener is the first to hear a key, so it notes the link
+// that has the focus before the page's own handlers could move it.
+const char *const kKeyLinkScript = R"(
+var keyLink = '';
+window.addEventListener('keydown', function (event) {
+    if (!event.isTrusted)
+        return;
+    var link = null;
+    if (event.key === 'Enter' || event.key === ' ') {
+        var focused = document.activeElement;
+        link = focused && focused.closest ? focused.closest('a[href], area[href]') : null;
+    }
+    keyLink = link ? link.href : '';
+}, true);
+)";
+const char *const kKeyLinkQuery = "typeof keyLink === 'string' ? keyLink : ''";
+
 } // namespace
 
 RestrictedWebEnginePage::RestrictedWebEnginePage(QObject *parent, const QUrl &url)
@@ -29,6 +50,13 @@ RestrictedWebEnginePage::RestrictedWebEnginePage(QObject *parent, const QUrl &ur
     // The view's input reaches widgets Chromium makes inside it.
     QCoreApplication::instance()->installEventFilter(this);
     connect(this, &QWebEnginePage::linkHovered, this, [this](const QString &link) { hoveredLink = QUrl(link); });
+    QWebEngineScript keyLink;
+    keyLink.setName(QStringLiteral("keyLink"));
+    keyLink.setSourceCode(QString::fromLatin1(kKeyLinkScript));
+    keyLink.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    keyLink.setWorldId(QWebEngineScript::ApplicationWorld);
+    keyLink.setRunsOnSubFrames(false);
+    scripts().insert(keyLink);
 }
 
 bool RestrictedWebEnginePage::eventFilter(QObject *watched, QEvent *event)
@@ -44,6 +72,8 @@ bool RestrictedWebEnginePage::eventFilter(QObject *watched, QEvent *event)
             if (widget == own) {
                 gesture.start();
                 byKey = event->type() == QEvent::KeyPress;
+                if (byKey)
+                    ++keyCount;
                 clickedLink = byKey ? QUrl() : hoveredLink;
                 break;
             }
@@ -59,11 +89,32 @@ bool RestrictedWebEnginePage::acceptNavigationRequest(const QUrl &requested, Nav
         return true;
     // Only the user's own click may leave the page, and only for an https
     // address; whatever the page asks next, the click is spent.
-    const bool byTheUser = gesture.isValid() && gesture.elapsed() <= kGestureMilliseconds
-                           && (byKey || (clickedLink.isValid() && requested == clickedLink));
+    const bool inTime = gesture.isValid() && gesture.elapsed() <= kGestureMilliseconds;
+    const bool candidate = type == NavigationTypeLinkClicked && isHttps(requested);
+    if (inTime && byKey) {
+        // A key names no link of its own: only the one that had the focus
+        // when it came may open, and the page alone knows which that was.
+        // The request is refused here either way, so the browser may open
+        // once the answer comes; the key is spent by the link it opens.
+        if (candidate) {
+            const quint64 key = keyCount;
+            QPointer<RestrictedWebEnginePage> self(this);
+            runJavaScript(QString::fromLatin1(kKeyLinkQuery), QWebEngineScript::ApplicationWorld,
+                          [self, key, requested](const QVariant &focused) {
+                              if (!self || self->keyCount != key || !self->byKey || !self->gesture.isValid())
+                                  return;
+                              if (QUrl(focused.toString()) != requested)
+                                  return;
+                              self->gesture.invalidate();
+                              QDesktopServices::openUrl(requested);
+                          });
+        }
+        return false;
+    }
+    const bool byTheUser = inTime && clickedLink.isValid() && requested == clickedLink;
     gesture.invalidate();
     clickedLink = QUrl();
-    if (type == NavigationTypeLinkClicked && isHttps(requested) && byTheUser)
+    if (candidate && byTheUser)
         QDesktopServices::openUrl(requested);
     return false;
 }

@@ -12,9 +12,10 @@ namespace UI {
 // in the system's browser when it is https; every other navigation (redirects,
 // scripts, forms, other schemes) is refused and goes nowhere. A link click
 // counts as the user's only right after a click or key of the user's own on
-// the page's view, and only for the link under the pointer at that click: a
-// page script clicking a link by itself, or another link on the strength of
-// the user's click, opens nothing.
+// the page's view, and only for the link under the pointer at that click, or
+// for a key, the link that had the focus when the key came: a page script
+// clicking a link by itself, or another link on the strength of the user's
+// click or key, opens nothing.
 class RestrictedWebEnginePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ private:
     QUrl hoveredLink;
     QUrl clickedLink;
     bool byKey = false;
+    // Counts the user's keys, so that an answer about the focused link that
+    // comes after the next key is not taken for this one's.
+    quint64 keyCount = 0;
 };
 
 } // namespace UI
