@@ -256,6 +256,28 @@ QList<TextureFrameSP> VectorImage::frames(const QMatrix4x4 &matrix, QMatrix4x4 &
     return render(matrix, textureMatrix, hash, &overrides);
 }
 
+QImage VectorImage::picture(const QSize &box) const
+{
+    ObjectMutexLocker locker(mutex());
+    if (!m_scene || box.isEmpty())
+        return QImage();
+    const QRectF bounds = m_scene->bounds();
+    if (bounds.width() <= 0 || bounds.height() <= 0)
+        return QImage();
+    const QSize size = bounds.size().scaled(QSizeF(box), Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(size.width() / bounds.width(), size.height() / bounds.height());
+    painter.translate(-bounds.topLeft());
+    m_scene->paint(painter);
+    painter.end();
+    return image;
+}
+
 QList<TextureFrameSP> VectorImage::render(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix,
                                           const Oberline::Base::Hash &hash,
                                           const QMap<QString, QColor> *overrides) const

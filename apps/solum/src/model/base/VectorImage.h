@@ -78,6 +78,9 @@ public:
     QString persistentShapeId(const Oberline::Linewright::IntrusivePointer<Oberline::Linewright::Shape> &shape) const;
     int partIdToIndex(QString id) const;
     QImage partIndexImage(int width, int height) const;
+    // The artwork as it is drawn, fitted into a box of that size; a null
+    // image for artwork without a size.
+    QImage picture(const QSize &box) const;
 
     int cachedImageCount() const;
 

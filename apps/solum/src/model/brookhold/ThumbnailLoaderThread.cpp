@@ -2,6 +2,7 @@
 
 #include "base/SaveFile.h"
 #include "model/base/ObjectMutex.h"
+#include "model/base/VectorImage.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/Resource.h"
@@ -11,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QPixmap>
@@ -21,6 +23,9 @@ namespace Hueloom {
 namespace Brookhold {
 
 namespace {
+
+// The side of the box file thumbnails fit in, as the image loader's.
+constexpr int kThumbnailSide = 128;
 
 QString storedThumbnailPath(const QString &filePath)
 {
@@ -49,6 +54,23 @@ void storeThumbnail(const QString &filePath, const QIcon &thumbnail)
     saveFile(
         storedThumbnailPath(filePath), [&](QIODevice &file) { return pixmap.save(&file, "PNG"); }, nullptr,
         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Artwork has no decoder of its own: it is drawn as the canvas draws it.
+QIcon svgThumbnail(const QString &path, qint64 maxBytes)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() > maxBytes || !file.open(QIODevice::ReadOnly))
+        return QIcon();
+    VectorImage artwork;
+    artwork.setSvg(file.readAll());
+    const QImage picture = artwork.picture(QSize(kThumbnailSide, kThumbnailSide));
+    if (picture.isNull())
+        return QIcon();
+    const QPixmap pixmap = QPixmap::fromImage(picture);
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected, QIcon::Off);
+    return icon;
 }
 
 } // namespace
@@ -135,6 +157,8 @@ void ThumbnailLoaderThread::process(const QString &stringId)
             if (!info.loader)
                 return;
             icon = info.loader->loadThumbnail(nullptr, path);
+            if (icon.isNull() && QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
+                icon = svgThumbnail(path, info.loader->maxFileBytes());
             storeThumbnail(path, icon);
         }
         // A project saved without a picture keeps its generic icon.

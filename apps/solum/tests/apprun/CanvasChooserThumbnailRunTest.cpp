@@ -1,0 +1,48 @@
+// The chooser shows each file it lists by a picture of it: artwork as it is
+// drawn, not a blank card.
+#include "JourneySupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+
+using namespace AppRun;
+
+namespace {
+
+// The chooser's location field, and the picture of the first file it lists
+// (above its name), from its top left corner.
+const QPoint kChooserLocation(565, 17);
+const QRect kFirstPicture(QPoint(267, 51), QSize(60, 45));
+
+class CanvasChooserThumbnailRun : public JourneyTest
+{ };
+
+} // namespace
+
+// The product sample's artwork is light grey ground with a dark ring and
+// stripe: the ring's and the stripe's greys show in its thumbnail.
+TEST_F(CanvasChooserThumbnailRun, ArtworkShowsItsPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnProductSample());
+    ASSERT_TRUE(app->waitForLog(kCanvasFitted));
+    screenSettles(window());
+    const QString chooserTitle = QStringLiteral("Select Image...");
+    ASSERT_TRUE(chooseMenuEntry("Items", "Add Image..."));
+    ASSERT_TRUE(windowShown(chooserTitle)) << shot(QStringLiteral("ChooserThumbnailNoChooser")).toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
+    const QRect chooser = input.frameOfWindowTitled(chooserTitle);
+    screenSettles(chooser);
+    input.click(chooser.topLeft() + kChooserLocation);
+    input.key("a", {QStringLiteral("Control_L")});
+    input.type(project + QStringLiteral("/Assets/Artwork"));
+    input.key("Return");
+    const QRect thumbnail(chooser.topLeft() + kFirstPicture.topLeft(), kFirstPicture.size());
+    const bool drawn = waitFor([&] { return darkestIn(grabScreen(), thumbnail) < 0x60; }, 10000);
+    const QString picture = shot(QStringLiteral("ChooserThumbnailArtwork"));
+    EXPECT_TRUE(drawn) << picture.toStdString();
+    input.key("Escape");
+    ASSERT_TRUE(windowGone(chooserTitle));
+    quitAndCheckLog();
+}
