@@ -6,10 +6,20 @@
 #include "model/brookhold/Resource.h"
 
 #include "base/IProgressListener.h"
+#include "renderer/imageutils/PictureLimits.h"
+
+#include "HugePng.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
 
 using Hueloom::Brookhold::AssetLoader;
 using Hueloom::Brookhold::ImageLoader;
@@ -458,4 +468,150 @@ TEST_F(ImageLoaderTest, SvgFilesBecomeVectorImagesAndAreWrittenBackAsSvg)
     EXPECT_EQ(loader.saveResource(resource.data(), full, QStringLiteral("/out/logo.svg"), error, false, nullptr),
               AssetLoader::kErrorFailed);
     EXPECT_EQ(error, QStringLiteral("Error writing SVG to:\n    '/out/logo.svg'"));
+}
+
+namespace {
+
+// The most memory the process has held so far, in bytes.
+qint64 peakResident()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+} // namespace
+
+// A file of a few megabytes that declares 16000 x 16000 pixels (256 MB once
+// decoded) is refused before it is decoded, on each path that reads a
+// picture, with its size and the limit; the process never holds it.
+TEST_F(ImageLoaderTest, APictureDeclaringMorePixelsThanAnyMayHaveIsRefusedUndecodedOnEveryPath)
+{
+    // The file is a real picture: a small one of the same kind decodes.
+    QImage small;
+    ASSERT_TRUE(small.loadFromData(HueloomTest::hugeGreyPng(300, 200)));
+    EXPECT_EQ(small.size(), QSize(300, 200));
+    EXPECT_EQ(small.pixelColor(299, 199), QColor(Qt::black));
+
+    const QByteArray huge = HueloomTest::hugeGreyPng(16000, 16000);
+    ASSERT_LT(huge.size(), 4 * 1024 * 1024);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("huge.png"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(huge), huge.size());
+    }
+
+    const qint64 before = peakResident();
+    const struct
+    {
+        const char *path;
+        std::function<QString()> refuse;
+    } rows[] = {
+        {"a sheet's picture",
+         [&] {
+             Hueloom::AssetSP asset;
+             QString error;
+             EXPECT_EQ(load(huge, QStringLiteral("/huge.png"), asset, error), AssetLoader::kErrorFailed);
+             EXPECT_FALSE(asset);
+             return error;
+         }},
+        {"an imported texture, read from its path",
+         [&] {
+             Hueloom::AssetSP asset;
+             QString error;
+             EXPECT_NE(loader.loadResource(nullptr, path, asset, error, false, nullptr), AssetLoader::kNoError);
+             EXPECT_FALSE(asset);
+             return error;
+         }},
+        {"an effect's image",
+         [&] {
+             QString refusal;
+             EXPECT_TRUE(ImageUtils::readPictureWithinLimit(path, &refusal).isNull());
+             return refusal;
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        const QString reason = row.refuse();
+        EXPECT_TRUE(reason.contains(QLatin1String("16000 x 16000 pixels"))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QLatin1String("16384 pixels a side and 67108864 pixels"))) << reason.toStdString();
+    }
+    QByteArray bytes = huge;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(loader.loadThumbnail(nullptr, buffer, path).isNull()) << "a thumbnail shows its placeholder";
+    EXPECT_LT(peakResident() - before, 64 * 1024 * 1024) << "the picture was decoded";
+}
+
+// The limit is one size a side and one pixel count; a size a reader cannot
+// tell is left to the reader.
+TEST(PictureLimits, ASideAndAPixelCount)
+{
+    const struct
+    {
+        QSize size;
+        bool allowed;
+    } rows[] = {
+        {{16384, 4096}, true}, {{4096, 16384}, true}, {{16385, 1}, false}, {{1, 16385}, false},
+        {{8193, 8193}, false}, {{8192, 8192}, true},  {{}, true},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ImageUtils::pictureSizeAllowed(row.size), row.allowed)
+            << row.size.width() << "x" << row.size.height();
+}
+
+// A thumbnail of a large picture is decoded at its own size, with the pixels
+// the whole picture scaled down gave.
+TEST_F(ImageLoaderTest, ALargePicturesThumbnailIsDecodedAtItsOwnSizeWithThePixelsOfTheWholePicture)
+{
+    QImage picture(1600, 900, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 1600, 900);
+        gradient.setColorAt(0, QColor(250, 20, 40));
+        gradient.setColorAt(0.5, QColor(30, 200, 90));
+        gradient.setColorAt(1, QColor(20, 40, 230));
+        painter.fillRect(picture.rect(), gradient);
+        painter.fillRect(QRect(400, 200, 800, 500), QColor(240, 240, 240));
+    }
+    // A reader that scales while it decodes (JPEG) differs most at sharp
+    // edges; on average it stays close.
+    const struct
+    {
+        const char *format;
+        int worstTolerance;
+        double meanTolerance;
+    } rows[] = {{"PNG", 2, 0.5}, {"JPEG", 96, 3.0}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.format);
+        QByteArray bytes = encoded(picture, row.format);
+        const QImage whole = QImage::fromData(bytes).scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QIcon icon = loader.loadThumbnail(nullptr, buffer, QStringLiteral("/t.png"));
+        ASSERT_FALSE(icon.isNull());
+        const QSize size = icon.availableSizes().value(0);
+        ASSERT_EQ(size, QSize(128, 72));
+        const QImage thumbnail = icon.pixmap(size).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(thumbnail.size(), whole.size());
+        int worst = 0;
+        double sum = 0.0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = whole.pixel(x, y);
+                const QRgb b = thumbnail.pixel(x, y);
+                for (const int difference :
+                     {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) {
+                    worst = std::max(worst, difference);
+                    sum += difference;
+                }
+            }
+        }
+        const double mean = sum / (3.0 * whole.width() * whole.height());
+        EXPECT_LE(worst, row.worstTolerance);
+        EXPECT_LE(mean, row.meanTolerance);
+    }
 }

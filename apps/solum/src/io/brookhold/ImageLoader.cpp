@@ -5,6 +5,7 @@
 #include "base/IProgressListener.h"
 #include "model/base/Texture.h"
 #include "model/brookhold/Resource.h"
+#include "renderer/imageutils/PictureLimits.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 
@@ -69,10 +70,21 @@ QImage straightAlpha(const QImage &image)
 namespace {
 
 // The frames of one file, read by the given format's reader or, with none
-// given, by the reader its content names.
+// given, by the reader its content names; none, with the reason in
+// `refusal`, for a picture that declares more pixels than any may have.
 QList<TextureFrameSP> readFrames(const QByteArray &bytes, const QByteArray &format, const QString &fileName,
-                                 IProgressListener *listener)
+                                 IProgressListener *listener, QString &refusal)
 {
+    {
+        QBuffer sizeBuffer;
+        sizeBuffer.setData(bytes);
+        sizeBuffer.open(QIODevice::ReadOnly);
+        const QSize declared = ImageUtils::declaredPictureSize(sizeBuffer, format);
+        if (!ImageUtils::pictureSizeAllowed(declared)) {
+            refusal = ImageUtils::pictureSizeRefusal(declared);
+            return {};
+        }
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -157,13 +169,18 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
 
     const QByteArray bytes = device.readAll();
     const QString fileName = QFileInfo(path).fileName();
-    QList<TextureFrameSP> frames = readFrames(bytes, QByteArray(), fileName, listener);
+    QString refusal;
+    QList<TextureFrameSP> frames = readFrames(bytes, QByteArray(), fileName, listener, refusal);
     // Some files read as another format by their first bytes (an uncompressed
     // TGA without an image id starts like an icon directory): the reader the
     // extension names gets its turn.
     const QByteArray named = formatOfSuffix(suffix);
-    if (frames.isEmpty() && !named.isEmpty() && named != formatOfBytes(bytes))
-        frames = readFrames(bytes, named, fileName, listener);
+    if (frames.isEmpty() && refusal.isEmpty() && !named.isEmpty() && named != formatOfBytes(bytes))
+        frames = readFrames(bytes, named, fileName, listener, refusal);
+    if (frames.isEmpty() && !refusal.isEmpty()) {
+        error = tr("The picture is too large to load:\n    '%1'\n%2").arg(path, refusal);
+        return kErrorFailed;
+    }
     if (frames.isEmpty()) {
         error = tr("The selected image format is not supported:\n    '%1'").arg(path);
         return kErrorExtension;
@@ -233,10 +250,23 @@ QIcon ImageLoader::loadThumbnail(const Resource *, QIODevice &device, const QStr
 {
     if (!device.isReadable())
         return QIcon();
-    QImage image;
-    if (!image.load(&device, nullptr) || image.isNull())
+    QByteArray bytes = device.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize declared = ImageUtils::declaredPictureSize(buffer);
+    if (!ImageUtils::pictureSizeAllowed(declared))
         return QIcon();
-    const QPixmap pixmap = QPixmap::fromImage(image.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // A large picture is decoded at the thumbnail's size, not whole.
+    const QSize thumbnail(128, 128);
+    QImageReader reader(&buffer);
+    if (declared.isValid() && (declared.width() > thumbnail.width() || declared.height() > thumbnail.height()))
+        reader.setScaledSize(declared.scaled(thumbnail, Qt::KeepAspectRatio));
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return QIcon();
+    if (image.size() != image.size().scaled(thumbnail, Qt::KeepAspectRatio))
+        image = image.scaled(thumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap pixmap = QPixmap::fromImage(image);
     QIcon icon(pixmap);
     icon.addPixmap(pixmap, QIcon::Selected, QIcon::Off);
     return icon;

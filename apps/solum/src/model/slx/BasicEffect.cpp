@@ -4,6 +4,7 @@
 #include "model/base/ObjectMutex.h"
 #include "model/slx/EffectValues.h"
 #include "model/slx/Project.h"
+#include "renderer/imageutils/PictureLimits.h"
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/Shader.h"
 #include "renderer/opengl/ShaderProgram.h"
@@ -95,6 +96,17 @@ QString resolveImagePath(const EffectContext &context, const QString &value)
     if (folder.isEmpty())
         return QString();
     return QDir(folder).filePath(cleaned);
+}
+
+// The picture a parameter names, within the limit every picture has; a
+// refused one draws as no picture and the log says why.
+QImage effectImage(const QString &path)
+{
+    QString refusal;
+    QImage image = ImageUtils::readPictureWithinLimit(path, &refusal);
+    if (!refusal.isEmpty() && logger().isEnabledFor(log4cplus::WARN_LOG_LEVEL))
+        LOG4CPLUS_WARN(logger(), "Not loading " << path.toStdString() << ": " << refusal.toStdString());
+    return image;
 }
 
 OpenGL::Texture imageTexture(const QString &key, const QImage &image)
@@ -361,7 +373,7 @@ void BasicEffect::execute(const EffectContext &context, CompiledEffect *compiled
             OpenGL::Texture texture;
             if (!fileTextures().find(key, texture)) {
                 const QString path = resolveImagePath(context, value.toString());
-                texture = imageTexture(key, path.isEmpty() ? QImage() : QImage(path));
+                texture = imageTexture(key, path.isEmpty() ? QImage() : effectImage(path));
             }
             bound.append({uniform, orTransparent(texture)});
         } else if (isType(parameter, kPropertyTypeTexture)) {

@@ -125,9 +125,7 @@ QImage decodeWithinLimits(const QString &path, const QByteArray &bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize declared = reader.size();
-    if (!declared.isValid() || declared.width() > TextureReferenceManager::kMaxReferenceSide
-        || declared.height() > TextureReferenceManager::kMaxReferenceSide
-        || qint64(declared.width()) * declared.height() > TextureReferenceManager::kMaxReferencePixels) {
+    if (!declared.isValid() || !ImageUtils::pictureSizeAllowed(declared)) {
         LOG4CPLUS_WARN(logger(), "Not loading " << path.toStdString() << ": the picture declares " << declared.width()
                                                 << " x " << declared.height()
                                                 << " pixels, more than a texture may hold (at most "

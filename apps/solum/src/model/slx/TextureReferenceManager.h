@@ -3,6 +3,7 @@
 #include "model/base/ReferencingState.h"
 #include "model/base/Texture.h"
 #include "model/slx/Project.h"
+#include "renderer/imageutils/PictureLimits.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -56,11 +57,9 @@ class TextureReferenceManager : public QObject
 public:
     // Referenced files larger than this are not read.
     static constexpr qint64 kMaxReferenceBytes = 512ll * 1024 * 1024;
-    // Referenced pictures are decoded only when the size they declare fits
-    // a GL texture (the smallest limit of the GL 3.2 drivers the program
-    // runs on) and a pixel budget: a small file may declare a huge picture.
-    static constexpr int kMaxReferenceSide = 16384;
-    static constexpr qint64 kMaxReferencePixels = 64ll * 1024 * 1024;
+    // Referenced pictures are decoded within the limit every picture has.
+    static constexpr int kMaxReferenceSide = ImageUtils::kMaxPictureSide;
+    static constexpr qint64 kMaxReferencePixels = ImageUtils::kMaxPicturePixels;
 
     // Reads a referenced file whole into bytes (or only checks it, without
     // bytes); runs on the worker.

@@ -5,6 +5,7 @@
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Resource.h"
 #include "python/base/PythonEmbedding.h"
+#include "renderer/imageutils/PictureLimits.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 
@@ -224,10 +225,12 @@ PyObject *createTexture(PyObject *self, PyObject *args)
     TextureSP texture;
     {
         const ScopedPythonRelease released;
-        QImageReader reader(file);
-        const QImage image = reader.read();
+        QString refusal;
+        QString readError;
+        const QImage image = ImageUtils::readPictureWithinLimit(file, &refusal, &readError);
         if (image.isNull()) {
-            failure = QStringLiteral("create_texture - cannot read the image %1: %2").arg(file, reader.errorString());
+            failure = QStringLiteral("create_texture - cannot read the image %1: %2")
+                          .arg(file, refusal.isEmpty() ? readError : refusal);
         } else {
             texture = TextureSP(new Texture(nullptr));
             texture->setFilename(file);

@@ -6,6 +6,7 @@
 #include "io/slx/ProjectFile.h"
 #include "model/base/Texture.h"
 #include "model/slx/Project.h"
+#include "renderer/imageutils/PictureLimits.h"
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/TextureManager.h"
@@ -294,7 +295,14 @@ bool ProjectTextureManager::initializeTextures(const Project *project, QStringLi
         const QByteArray bytes
             = project->projectFile() ? project->projectFile()->readTexture(texture.data()) : QByteArray();
         QImage image;
-        if (!bytes.isEmpty()) {
+        QByteArray data = bytes;
+        QBuffer sizeBuffer(&data);
+        sizeBuffer.open(QIODevice::ReadOnly);
+        const QSize declared = bytes.isEmpty() ? QSize() : ImageUtils::declaredPictureSize(sizeBuffer);
+        if (!ImageUtils::pictureSizeAllowed(declared)) {
+            errors << QStringLiteral("Can't read image for texture %1: %2")
+                          .arg(texture->name(), ImageUtils::pictureSizeRefusal(declared));
+        } else if (!bytes.isEmpty()) {
             if (!image.loadFromData(bytes) && !image.loadFromData(bytes, "tga"))
                 errors << QStringLiteral("Can't read image for texture %1 (not a known image format)")
                               .arg(texture->name());

@@ -6,6 +6,7 @@
 #include "model/base/AssetHelpers.h"
 #include "model/slx/BasicEffect.h"
 #include "model/slx/TextureReferenceManager.h"
+#include "renderer/imageutils/PictureLimits.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 #include "renderer/slx/ProjectRenderer.h"
@@ -209,9 +210,11 @@ bool ProjectController::importTextureFile(const QString &path, QString &error)
     texture->setName(AssetHelpers::uniqueImportName(names, texture->name()));
     texture->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(identifiers));
     texture->setSaved(false);
-    const QImage image(path);
+    QString refusal;
+    const QImage image = ImageUtils::readPictureWithinLimit(path, &refusal);
     if (image.isNull()) {
-        error = tr("Error reading file:    \n%1").arg(path);
+        error = refusal.isEmpty() ? tr("Error reading file:    \n%1").arg(path)
+                                  : tr("Error reading file:    \n%1\n%2").arg(path, refusal);
         return false;
     }
     {
