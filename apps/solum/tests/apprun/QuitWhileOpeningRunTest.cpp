@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
+#include <csignal>
 #include <functional>
 
 using namespace AppRun;
@@ -149,4 +152,89 @@ TEST_F(QuitWhileOpeningRun, ThreeDProjectEndsCleanlyWheneverTheQuitComes)
     for (int tenth = 1; tenth <= 10; ++tenth)
         moments.push_back({QStringLiteral("a signal at %1/10 of the opening").arg(tenth), lines * tenth / 10, false});
     quitAtEachMoment(arguments, moments);
+}
+
+// The script runner quit by the system while its script opens the product
+// sample: the run ends through the script's own handling of the signal (143)
+// or, when the script was over, as the signal ends any process; never by a
+// crash or an abort.
+TEST_F(QuitWhileOpeningRun, TheScriptRunnerEndsCleanlyWheneverTheQuitComesWhileItOpens)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    const QString runner = folder.path() + QStringLiteral("/HueloomScriptRunner");
+    if (!QFileInfo::exists(runner)) {
+        ASSERT_TRUE(QFile::link(QStringLiteral(HUELOOM_SCRIPT_RUNNER), runner));
+    }
+    const QString script = folder.path() + QStringLiteral("/open.py");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import sys\n"
+                   "import hueloom.canvas as canvas\n"
+                   "print('opening', flush=True)\n"
+                   "opened = canvas.Project.openProject(sys.argv[1])\n"
+                   "print('opened' if opened['project'] is not None else 'failed', flush=True)\n");
+    }
+    const QStringList arguments = {script, sample + QStringLiteral("/Project.hulm")};
+    const auto start = [&](QProcess &process) {
+        process.setProcessEnvironment(folder.environment());
+        process.setWorkingDirectory(folder.path());
+        process.start(runner, arguments);
+        return process.waitForStarted();
+    };
+    // A whole run first: the lines its opening writes.
+    int lines = 0;
+    {
+        const int before = lineCount(folder);
+        QProcess whole;
+        ASSERT_TRUE(start(whole));
+        ASSERT_TRUE(whole.waitForFinished(120000));
+        ASSERT_EQ(whole.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
+        ASSERT_EQ(whole.readAllStandardOutput(), QByteArray("opening\nopened\n"));
+        lines = lineCount(folder) - before;
+    }
+    ASSERT_GT(lines, 4) << folder.log().toStdString();
+    for (int tenth = 0; tenth <= 10; ++tenth) {
+        const int at = lines * tenth / 10;
+        SCOPED_TRACE(QStringLiteral("a signal at line %1 of %2").arg(at).arg(lines).toStdString());
+        const int before = lineCount(folder);
+        QProcess run;
+        ASSERT_TRUE(start(run));
+        // From the script's first line on, when the moment is the start.
+        QByteArray output;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                // The runner's output is read only while it is waited for.
+                run.waitForReadyRead(10);
+                output += run.readAllStandardOutput();
+                return output.contains("opening\n") && lineCount(folder) - before >= at;
+            },
+            120000, 10))
+            << output.toStdString();
+        run.terminate();
+        const bool finished = run.waitForFinished(60000);
+        if (!finished) {
+            run.kill();
+            run.waitForFinished();
+        }
+        ASSERT_TRUE(finished);
+        output += run.readAllStandardOutput();
+        const QString errors = QString::fromUtf8(run.readAllStandardError());
+        if (run.exitStatus() == QProcess::CrashExit) {
+            // Once the script is over no Python code is left to act on the
+            // signal, and it ends the run as it ends python3: by its own
+            // default action, which a shell sees as 143 too. Nothing else.
+            EXPECT_EQ(run.exitCode(), SIGTERM) << errors.toStdString();
+            EXPECT_TRUE(output.contains("opened\n")) << output.toStdString();
+        } else if (output.contains("opened\n")) {
+            EXPECT_TRUE(run.exitCode() == 0 || run.exitCode() == 143) << run.exitCode() << errors.toStdString();
+        } else {
+            EXPECT_EQ(run.exitCode(), 143) << errors.toStdString();
+        }
+        EXPECT_FALSE(errors.contains(QStringLiteral("stopped by signal"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("free()"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("destroyed while"))) << errors.toStdString();
+    }
 }
