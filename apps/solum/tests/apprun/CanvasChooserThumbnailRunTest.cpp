@@ -1,6 +1,7 @@
 // The chooser shows each file it lists by a picture of it: artwork as it is
-// drawn, not a blank card.
+// drawn, a 3D project by its working look, not a blank card.
 #include "JourneySupport.h"
+#include "RunnerSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QRect>
 
 using namespace AppRun;
+using AppRun::RunnerRun;
 
 namespace {
 
@@ -41,6 +43,43 @@ TEST_F(CanvasChooserThumbnailRun, ArtworkShowsItsPicture)
     const QRect thumbnail(chooser.topLeft() + kFirstPicture.topLeft(), kFirstPicture.size());
     const bool drawn = waitFor([&] { return darkestIn(grabScreen(), thumbnail) < 0x60; }, 10000);
     const QString picture = shot(QStringLiteral("ChooserThumbnailArtwork"));
+    EXPECT_TRUE(drawn) << picture.toStdString();
+    input.key("Escape");
+    ASSERT_TRUE(windowGone(chooserTitle));
+    quitAndCheckLog();
+}
+
+// A 3D project a script saved shows its working look: the flask's coral,
+// not the card of a file without a picture.
+TEST_F(CanvasChooserThumbnailRun, AProjectAScriptSavedShowsItsLook)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    const RunnerRun saved = runScript(folder,
+                                      "import sys\n"
+                                      "import hueloom.slx as slx\n"
+                                      "p = slx.Project(sys.argv[1])\n"
+                                      "p.materials[1].name = 'Pale cap'\n"
+                                      "print(repr(p.owningResource.call('save', False, 0)))\n",
+                                      {sample + QStringLiteral("/Assets/Product/flask.slx")});
+    ASSERT_EQ(saved.output.trimmed(), QStringLiteral("''")) << saved.errors.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    ASSERT_TRUE(app->waitForLog(kCanvasFitted));
+    screenSettles(window());
+    const QString chooserTitle = QStringLiteral("Select Hueloom asset...");
+    ASSERT_TRUE(chooseMenuEntry("Items", "Add Hueloom Asset..."));
+    ASSERT_TRUE(windowShown(chooserTitle)) << shot(QStringLiteral("ChooserThumbnailNoChooser")).toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
+    const QRect chooser = input.frameOfWindowTitled(chooserTitle);
+    screenSettles(chooser);
+    input.click(chooser.topLeft() + kChooserLocation);
+    input.key("a", {QStringLiteral("Control_L")});
+    input.type(sample + QStringLiteral("/Assets/Product"));
+    input.key("Return");
+    const QRect thumbnail(chooser.topLeft() + kFirstPicture.topLeft(), kFirstPicture.size());
+    const bool drawn
+        = waitFor([&] { return pixelsNear(grabScreen(), thumbnail, QColor(0xd9, 0x50, 0x3a), 40) > 20; }, 10000);
+    const QString picture = shot(QStringLiteral("ChooserThumbnailProject"));
     EXPECT_TRUE(drawn) << picture.toStdString();
     input.key("Escape");
     ASSERT_TRUE(windowGone(chooserTitle));
