@@ -1,3 +1,4 @@
+#include "HugePng.h"
 #include "ScriptSupport.h"
 #include "SlxProjectFiles.h"
 
@@ -269,6 +270,19 @@ TEST_F(SlxModuleTest, TexturesAreNamedInTurnAndAnUnreadableImageIsRefused)
         = run(interpreter, QStringLiteral("p.create_texture(%1)").arg(quoted(folder.filePath("none.png"))));
     EXPECT_TRUE(lastLine(output).startsWith(QStringLiteral("OSError: create_texture - cannot read the image ")))
         << output.toStdString();
+    // A small file that declares more pixels than any picture may have is
+    // refused undecoded, with its size and the limit.
+    const QString huge = folder.filePath(QStringLiteral("huge.png"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(HueloomTest::hugeGreyPng(16000, 16000));
+    }
+    const QString refused = run(interpreter, QStringLiteral("p.create_texture(%1)").arg(quoted(huge)));
+    EXPECT_TRUE(lastLine(refused).endsWith(
+        QStringLiteral("huge.png: The picture declares 16000 x 16000 pixels, more than a picture may have (at most "
+                       "16384 pixels a side and 67108864 pixels in all)")))
+        << refused.toStdString();
     EXPECT_EQ(exec("print(len(p.textures) - n)"), std::string("2"));
 }
 

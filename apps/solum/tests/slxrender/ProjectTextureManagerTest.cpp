@@ -1,3 +1,4 @@
+#include "HugePng.h"
 #include "SlxRenderFixture.h"
 
 #include "base/IProgressListener.h"
@@ -138,13 +139,19 @@ TEST_F(ProjectTextureManagerTest, ImageTexturesLoadAsImagesOrTgaAndReportUnreada
     TextureSP broken = addTexture(3, QStringLiteral("broken"), QByteArray("not an image"));
     TextureSP missing = addTexture(4, QStringLiteral("missing"), QByteArray());
     TextureSP none = addTexture(0, QStringLiteral("none"), QByteArray());
+    // A small file that declares more pixels than any picture may have.
+    TextureSP huge = addTexture(5, QStringLiteral("huge"), HueloomTest::hugeGreyPng(16000, 16000));
 
-    EXPECT_EQ(manager().countInitialisationGeneralSteps(project.data()), 40);
+    EXPECT_EQ(manager().countInitialisationGeneralSteps(project.data()), 50);
     QStringList errors;
     CountingListener listener;
     EXPECT_TRUE(manager().initializeTextures(project.data(), errors, &listener));
-    EXPECT_EQ(listener.steps, 40);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Can't read image for texture broken (not a known image format)")});
+    EXPECT_EQ(listener.steps, 50);
+    EXPECT_EQ(errors, (QStringList{QStringLiteral("Can't read image for texture broken (not a known image format)"),
+                                   QStringLiteral("Can't read image for texture huge: The picture declares 16000 x "
+                                                  "16000 pixels, more than a picture may have (at most 16384 pixels "
+                                                  "a side and 67108864 pixels in all)")}));
+    EXPECT_EQ(huge->texture(), OpenGL::Texture::WhiteTexture());
     EXPECT_EQ(png->texture().width(), 2);
     EXPECT_EQ(targa->texture().width(), 2);
     EXPECT_EQ(broken->texture(), OpenGL::Texture::WhiteTexture());
