@@ -578,7 +578,9 @@ OberlineWindow {
         anchors.centerIn: parent
         width: parent.width * 0.6
         height: parent.height * 0.4
-        visible: !mainWindow.documentShown
+        // An overlay dialog (it disables the content) shows hints of its
+        // own under its panel: this one would run behind it.
+        visible: !mainWindow.documentShown && mainWindow.contentItem.enabled
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.WordWrap
