@@ -419,8 +419,11 @@ void ProjectWindow::createActions()
     for (const ActionSpec &spec : kActions)
         if (spec.slot && spec.shortcut)
             bound << QLatin1String(spec.id);
+    // The application's Quit too: the host window's own Ctrl+Q does not
+    // reach a key pressed inside this one.
     bound << QStringLiteral("oberline.project.save") << QStringLiteral("oberline.project.saveAs")
-          << QStringLiteral("oberline.project.close") << QStringLiteral("oberline.application.fullscreen");
+          << QStringLiteral("oberline.project.close") << QStringLiteral("oberline.application.fullscreen")
+          << QStringLiteral("oberline.application.quit");
     for (const QString &id : bound)
         if (QAction *action = m_actionManager.findAction(id)) {
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
