@@ -129,7 +129,7 @@ TEST_F(StartupDialogTest, RecentFilesAreListedWithCoveringPicturesOfCappedSize)
     cache(canvas, png(stripes(350, 175)));
     const QString longName = file(QStringLiteral("A very long canvas project name here.hulm"));
     const QString huge = file(QStringLiteral("Huge.hulm"));
-    cache(huge, png(QImage(9000, 2, QImage::Format_RGB32)));
+    cache(huge, png(QImage(16385, 2, QImage::Format_RGB32)));
     const QString shoe = container(QStringLiteral("Shoe.slx"), stripes(175, 175));
     // A canvas project is never read as a 3D container, even when its bytes are one.
     const QString disguised = container(QStringLiteral("Disguised.hulm"), stripes(175, 175));
@@ -159,8 +159,8 @@ TEST_F(StartupDialogTest, RecentFilesAreListedWithCoveringPicturesOfCappedSize)
     EXPECT_EQ(iconOf(list->item(4)).pixel(87, 80), QColor(Qt::black).rgb());
     EXPECT_FALSE(QFile::exists(RecentFiles::thumbnailPath(disguised)));
 
-    EXPECT_TRUE(ProjectListWidgetItem::decodeCapped(png(QImage(8192, 1, QImage::Format_RGB32))).width() == 8192);
-    EXPECT_TRUE(ProjectListWidgetItem::decodeCapped(png(QImage(8193, 1, QImage::Format_RGB32))).isNull());
+    EXPECT_TRUE(ProjectListWidgetItem::decodeCapped(png(QImage(16384, 1, QImage::Format_RGB32))).width() == 16384);
+    EXPECT_TRUE(ProjectListWidgetItem::decodeCapped(png(QImage(16385, 1, QImage::Format_RGB32))).isNull());
     EXPECT_TRUE(ProjectListWidgetItem::decodeCapped(QByteArray("not an image")).isNull());
 }
 

@@ -8,6 +8,7 @@
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/TemporaryRepository.h"
 #include "model/slx/Project.h"
+#include "renderer/imageutils/PictureLimits.h"
 #include "ui/application/ApplicationController.h"
 #include "ui/models/obrecentfiles.h"
 
@@ -42,8 +43,7 @@ QImage decodeFrom(QImageReader &reader)
     const QSize size = reader.size();
     // A picture whose header claims a huge size is never decoded: a recent
     // file is outside input.
-    if (!size.isValid() || size.width() > ProjectListWidgetItem::kMaxImageSide
-        || size.height() > ProjectListWidgetItem::kMaxImageSide)
+    if (!size.isValid() || !ImageUtils::pictureSizeAllowed(size))
         return QImage();
     return reader.read();
 }

@@ -17,8 +17,6 @@ class ProjectListWidgetItem : public QListWidgetItem
 {
 public:
     static const int kIconSide = 175;
-    // Pictures larger than this (in pixels, either side) are not decoded.
-    static const int kMaxImageSide = 8192;
 
     explicit ProjectListWidgetItem(const QFileInfo &fileInfo);
 
@@ -26,7 +24,8 @@ public:
     const QFileInfo &fileInfo() const { return m_fileInfo; }
     // The picture drawn into the icon square, scaled to cover it.
     static QPixmap coverPixmap(const QImage &image);
-    // Decodes only images whose size is within kMaxImageSide.
+    // Decodes only images whose declared size is within the limit every
+    // picture has.
     static QImage decodeCapped(const QByteArray &bytes);
     static QImage decodeCapped(const QString &path);
 
