@@ -10,6 +10,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/ShaderProgram.h"
 
+#include "HugePng.h"
 #include "LogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QSignalSpy>
@@ -603,4 +605,24 @@ TEST_F(EffectPassTest, DepthUniformsAndImagesFromInsideTheProjectOnly)
         EXPECT_EQ(log.countContaining("refused image path outside the project"), 1);
         EXPECT_EQ(out.pixelColor(3, 3), QColor(0, 0, 0, 255)) << "the transparent texture stands in";
     }
+
+    // An image in the project's folder whose small file declares more pixels
+    // than any picture may have is not decoded, and the log says why.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        QFile file(folder.filePath(QStringLiteral("huge.png")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(HueloomTest::hugeGreyPng(16000, 16000));
+    }
+    const ProjectSP stored(new Project());
+    ASSERT_TRUE(stored->setProjectFileFromPath(folder.filePath(QStringLiteral("project.slx"))));
+    BasicEffect picture(read.last());
+    picture.Object::setProperty(QStringLiteral("uPicture"), QStringLiteral("huge.png"));
+    HueloomTest::LogRecorder log("Solum.BasicEffect");
+    const QImage out = run(picture, m_gradient, stored);
+    EXPECT_EQ(log.countContaining("huge.png: The picture declares 16000 x 16000 pixels, more than a picture may have "
+                                  "(at most 16384 pixels a side and 67108864 pixels in all)"),
+              1);
+    EXPECT_EQ(out.pixelColor(3, 3), QColor(0, 0, 0, 255)) << "the transparent texture stands in";
 }
