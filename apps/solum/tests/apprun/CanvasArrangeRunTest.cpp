@@ -250,8 +250,8 @@ TEST_F(CanvasArrangeRun, RemoveSelectedSwatchesUntintsTheSelectedPhoto)
             input.key("r", kShift);
         }
         if (!row.removes) {
-            // Nothing to wait for: the tint has its time to go.
-            QThread::msleep(1500);
+            // The tint must stay.
+            ASSERT_TRUE(menus.inputHandled());
             screenSettles(window());
             EXPECT_TRUE(stillTinted()) << shot(QStringLiteral("ArrangeOtherTintRemoved")).toStdString();
             continue;
@@ -290,8 +290,9 @@ TEST_F(CanvasArrangeRun, RemoveBrokenLinksLeavesTheWorkingOnes)
         focusWindow();
         input.key("s", kCtrl);
         // The save after the undo back to the saved links writes nothing,
-        // so there is no file to await.
-        QThread::msleep(2000);
+        // so there is no file to await; the save runs on the window's own
+        // thread and is over once the next input is taken.
+        ASSERT_TRUE(menus.inputHandled());
     };
     ASSERT_TRUE(removeBrokenLinks()) << shot(QStringLiteral("ArrangeNoBrookholdsMenu")).toStdString();
     screenSettles(window());

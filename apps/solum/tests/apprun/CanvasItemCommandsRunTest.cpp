@@ -177,8 +177,8 @@ TEST_F(CanvasItemCommandsRun, ACancelledExportToSvgReportsNothing)
         << shot(QStringLiteral("ItemCommandsSvgDialogUndrawn")).toStdString();
     input.key("Escape");
     ASSERT_TRUE(windowGone(dialog));
-    // Nothing must come: time for a message that should not show.
-    QThread::msleep(2000);
+    // No message must come.
+    ASSERT_TRUE(menus.inputHandled());
     const QString path = shot(QStringLiteral("ItemCommandsSvgCancelled"));
     EXPECT_FALSE(input.windowTitles().contains(QStringLiteral("Export to SVG finished"))) << path.toStdString();
     EXPECT_FALSE(input.windowTitles().contains(QStringLiteral("Error exporting to SVG image"))) << path.toStdString();
@@ -310,8 +310,8 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
             ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
         }
         input.key("Delete");
-        // Nothing must change: time for a delete that should not come.
-        QThread::msleep(1000);
+        // Nothing must change.
+        ASSERT_TRUE(menus.inputHandled());
         screenSettles(window());
         EXPECT_TRUE(photoShown()) << shot(QStringLiteral("ItemCommandsLockedDeleted")).toStdString();
         shot(QStringLiteral("ItemCommandsLocked"));

@@ -146,8 +146,8 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_TRUE(changesAndSettles(openShown, input.frameOfWindowTitled(closedTitle), 20000));
     focusWindow();
     input.key("r", kCtrl);
-    // Nothing must open: time for a project that should not.
-    QThread::msleep(2000);
+    // Nothing must open.
+    ASSERT_TRUE(menus.inputHandled());
     EXPECT_TRUE(input.windowTitles().contains(closedTitle)) << titles().toStdString();
 
     // Exit (Ctrl+Q) with nothing unsaved ends the program at once.

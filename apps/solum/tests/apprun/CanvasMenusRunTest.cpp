@@ -383,17 +383,12 @@ TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppMenusNoNewProject")).toStdString();
     ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppMenusNewProjectNoField")).toStdString();
     input.type(QStringLiteral("Poster"));
-    for (int i = 0; i < 3; ++i)
-        input.key("Tab");
+    ASSERT_TRUE(tabTo(QStringLiteral("widthField"))) << shot(QStringLiteral("AppMenusNoWidthField")).toStdString();
     input.key("a", {QStringLiteral("Control_L")});
     input.type(QStringLiteral("600"));
-    input.key("Tab");
-    input.key("Tab");
+    ASSERT_TRUE(tabTo(QStringLiteral("heightField"))) << shot(QStringLiteral("AppMenusNoHeightField")).toStdString();
     input.key("a", {QStringLiteral("Control_L")});
     input.type(QStringLiteral("600"));
-    // For the picture only: the field's blinking caret never lets the
-    // dialog hold still, and Return after it is taken in turn.
-    QThread::msleep(500);
     shot(QStringLiteral("AppMenusNewProject"));
     input.key("Return");
     QImage screen;

@@ -166,9 +166,9 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     input.drag(before.center(), before.center() + step);
     const QRect panned = photoShiftedFrom(before, step.x());
     EXPECT_NEAR(panned.left() - before.left(), step.x(), 4) << shot(QStringLiteral("SelectViewPanned")).toStdString();
-    // The view must go no further than the drag took it: nothing to await.
+    // The view must go no further than the drag took it.
     input.key("Escape");
-    QThread::msleep(300);
+    ASSERT_TRUE(menus.inputHandled());
     screenSettles(window());
     ASSERT_NEAR(settledPhoto().left(), panned.left(), 1) << shot(QStringLiteral("SelectViewPannedOn")).toStdString();
     input.drag(panned.center(), panned.center() + step);

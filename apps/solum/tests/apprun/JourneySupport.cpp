@@ -431,6 +431,20 @@ bool JourneyTest::windowShown(const QString &text, int timeoutMs)
     return waitFor([&] { return input.windowTitles().contains(text); }, timeoutMs);
 }
 
+bool JourneyTest::tabTo(const QString &fieldName)
+{
+    const QString named = QStringLiteral("in '") + fieldName + QLatin1Char('\'');
+    for (int step = 0; step < 20; ++step) {
+        const int mark = folder.log().size();
+        input.key("Tab");
+        if (!folder.keysGoTo(mark, QString()))
+            return false;
+        if (folder.keysGoTo(mark, named, 0))
+            return true;
+    }
+    return false;
+}
+
 bool JourneyTest::windowGone(const QString &text, int timeoutMs)
 {
     return waitFor([&] { return !input.windowTitles().contains(text); }, timeoutMs);

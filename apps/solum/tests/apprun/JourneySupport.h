@@ -1,5 +1,16 @@
 #pragma once
 
+// The journeys' support, file by file:
+// - AppProcess.h: the program in a private home (AppFolder, AppProcess), its
+//   log, the screen grabbed and compared, waitFor.
+// - XInput.h: keys and pointer as a user's reach the program, and the titles
+//   and frames of its windows.
+// - MenuDriver.h: menus found by the text a person reads, walked by keys;
+//   inputHandled() for a step that must change nothing.
+// - JourneySupport.h (this file): the canvas journeys' fixture, JourneyTest.
+// - SlxRunSupport.h: the runs on a 3D project, SlxRunFixture.
+// - RunnerSupport.h: scripts run through the script runner.
+//
 // What the journeys through the canvas window share: the journeys' small
 // project (a 200 x 100 sheet, a photo on its left half and a vector artwork
 // on its right half, three variations), built once by the script runner and
@@ -173,6 +184,10 @@ protected:
     QString shot(const QString &name) const;
     bool windowShown(const QString &text, int timeoutMs = 20000);
     bool windowGone(const QString &text, int timeoutMs = 10000);
+    // Moves the keys by Tab to the field of that object name, as the
+    // program logs where the keys go; false when a round of the dialog's
+    // fields never reached it.
+    bool tabTo(const QString &fieldName);
     // The menus, as MenuDriver works them.
     bool walkMenu(const QStringList &path) { return menus.walkMenu(path); }
     bool chooseMenuPath(const QStringList &path) { return menus.chooseMenuPath(path); }
