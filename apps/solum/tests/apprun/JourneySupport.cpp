@@ -191,6 +191,17 @@ int pixelsNear(const QImage &image, const QRect &region, const QColor &colour, i
     return count;
 }
 
+int pixelsApart(const QImage &a, const QImage &b, const QRect &region, int tolerance)
+{
+    const QRect inside = region.intersected(a.rect()).intersected(b.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (!nearColour(a.pixelColor(x, y), b.pixelColor(x, y), tolerance))
+                ++count;
+    return count;
+}
+
 int darkestIn(const QImage &image, const QRect &region)
 {
     int darkest = 255;

@@ -96,6 +96,9 @@ double number(const QJsonObject &object, const char *path);
 bool nearColour(const QColor &a, const QColor &b, int tolerance = 6);
 // How many pixels of the region are near the colour.
 int pixelsNear(const QImage &image, const QRect &region, const QColor &colour, int tolerance = 6);
+// How many pixels of the region differ between two pictures by more than
+// the tolerance in a channel (every pixel, unlike changedPixels).
+int pixelsApart(const QImage &a, const QImage &b, const QRect &region, int tolerance);
 
 // The fixture of a journey: a private program folder, the keyboard and
 // pointer, and the program over a project.
