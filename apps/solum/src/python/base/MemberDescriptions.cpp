@@ -27,6 +27,12 @@ const MemberDescription kMethodDescriptions[] = {
     {"Hueloom::Canvas::SlxItemState", "partAtPoint", "The 3D part shown at a point of the item; None for none."},
     {"Hueloom::Canvas::MultiPartItemState", "materialForPartId",
      "The colour slot of a part in this state, made unique within its linked group when asked."},
+    {"Hueloom::Canvas::ColorAssignment", "setObjectSwatch",
+     "Gives an object's colour point (0 tint, 1 font, 2 border) a swatch; None clears it. Refused for an assignment "
+     "several stored variations share: change it through one variation's colorAssignmentTemplate."},
+    {"Hueloom::Canvas::ColorAssignment", "removeObjectSwatches",
+     "Clears every colour point of an object; refused, as setObjectSwatch, for an assignment stored variations "
+     "share."},
 
     // Hueloom::Object and the assets.
     {nullptr, "isChildOfRecurent", "Whether the object is below the given root, at any depth."},
@@ -254,11 +260,15 @@ const MemberDescription kPropertyDescriptions[] = {
     {nullptr, "children", "The object's children, in order."},
     {nullptr, "clonedFromID", "The identifier of the material this one was duplicated from; 0 when not a duplicate."},
     {nullptr, "color", "The swatch's or the light's colour."},
-    {nullptr, "colorAssignmentTemplate", "The variation's colour assignment."},
+    {nullptr, "colorAssignmentTemplate",
+     "The variation's own colour assignment: one that other stored variations share is copied for this one first, "
+     "so a change through it changes this variation alone."},
     {nullptr, "colorAssignments",
-     "The sheet's colour assignments: the working colours first, then the stored ones in the user's order."},
+     "The sheet's colour assignments: the working colours first, then the stored ones in the user's order. Stored "
+     "variations with equal colours share one; its colours are changed through a variation, not here."},
     {nullptr, "colorAssignmentsObj",
-     "The sheet's colour assignments as objects: the working colours first, then the stored ones."},
+     "The sheet's colour assignments as objects: the working colours first, then the stored ones (changed through "
+     "a variation when several share one)."},
     {nullptr, "colorAssignmentsRoot", "The object the sheet's stored colour assignments sit under."},
     {nullptr, "colorAssignmentsRootObj", "The object the sheet's stored colour assignments sit under, as an object."},
     {nullptr, "colorFormat", "How swatch colours are written out in the item."},

@@ -914,6 +914,8 @@ const ClassDescription kClassDescriptions[] = {
     {"Hueloom::VectorImage", "()", "An SVG artwork; its identified shapes are the parts that take colours."},
     {"Hueloom::Canvas::BaseItem", nullptr,
      "The base of every item of a sheet: its place in the item tree and its states."},
+    {"Hueloom::Canvas::ColorAssignment", nullptr,
+     "Which swatch colours which colour point of which object, for the working colours or stored variations."},
     {"Hueloom::Canvas::BaseItemReference", "()",
      "Follows a property of a canvas item named by document and identifier."},
     {"Hueloom::Canvas::BaseItemState", nullptr,
