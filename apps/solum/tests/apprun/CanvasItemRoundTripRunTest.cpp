@@ -82,7 +82,8 @@ protected:
     void takeTool(const char *tool)
     {
         screenSettles(window());
-        ASSERT_TRUE(chooseMenuEntry("Edit", "Tools", tool)) << shot(QStringLiteral("RoundTripNoTool")).toStdString();
+        ASSERT_TRUE(menus.chooseMenuEntry("Edit", "Tools", tool))
+            << shot(QStringLiteral("RoundTripNoTool")).toStdString();
     }
 
     QMap<QString, QImage> exportOf(const QString &projectFolder, const QString &name)

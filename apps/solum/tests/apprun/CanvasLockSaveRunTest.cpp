@@ -32,7 +32,7 @@ protected:
     }
     void lockSheet()
     {
-        ASSERT_TRUE(chooseMenuEntry("Sheet", "Lock Current Sheet"));
+        ASSERT_TRUE(menus.chooseMenuEntry("Sheet", "Lock Current Sheet"));
         screenSettles(window());
     }
 };

@@ -112,7 +112,7 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
             input.focusWindowTitled(kTitleSuffix);
             switch (row.open) {
             case Open::MenuEntry:
-                if (!chooseMenuEntry("Items", row.entry))
+                if (!menus.chooseMenuEntry("Items", row.entry))
                     return false;
                 break;
             case Open::Key:
@@ -500,7 +500,7 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
     input.focusWindowTitled(kTitleSuffix);
     screenSettles(window);
     const QImage withoutDialog = grabScreen();
-    ASSERT_TRUE(chooseMenuEntry("File", "Consolidate Project"));
+    ASSERT_TRUE(menus.chooseMenuEntry("File", "Consolidate Project"));
     // Escape goes to the dialog once it shows.
     ASSERT_TRUE(dialogShown(withoutDialog, window)) << shot(QStringLiteral("AppMenusNoConsolidate")).toStdString();
     screenSettles(window);
@@ -560,7 +560,7 @@ TEST_F(CanvasMenusRun, SheetKeysMoveBetweenSheetsAndDuplicateAddsOne)
     // A copy of the current sheet, the menu's way.
     // The copy is shown once made.
     bool chosen = false;
-    ASSERT_TRUE(changesWindow([&] { chosen = chooseMenuEntry("Sheet", "Duplicate Current Sheet"); }));
+    ASSERT_TRUE(changesWindow([&] { chosen = menus.chooseMenuEntry("Sheet", "Duplicate Current Sheet"); }));
     ASSERT_TRUE(chosen);
     save();
     const QJsonArray sheets = sheetsIn(documentPath());

@@ -11,8 +11,6 @@ using namespace AppRun;
 
 namespace {
 
-const QStringList kCtrl{QStringLiteral("Control_L")};
-const QStringList kCtrlShift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
 
 // The entries, by their menus' titles and their texts.
 const QStringList kImportVariations{QStringLiteral("Variations"), QStringLiteral("Import Variations from SLX project")};

@@ -80,7 +80,7 @@ TEST_F(ColourPickerMenuRun, ShowInColorPickerAndAddSwatchToAPaletteThatKeepsItOn
 
     // A palette of the project's own, empty, then aqua added to it from the
     // picker's Swatches tab: the Sheet Palette lists it.
-    ASSERT_TRUE(chooseMenuEntry("Palettes", "Add Empty Palette"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Palettes", "Add Empty Palette"));
     ASSERT_TRUE(changesWindow([&] { input.click(swatchesTab()); }));
     const QPoint again = rowOf(kAqua, pickerList());
     ASSERT_FALSE(again.isNull()) << shot(QStringLiteral("PickerMenuNoAquaAgain")).toStdString();

@@ -80,6 +80,11 @@ public:
     // through the submenus of the texts before it, by the arrow keys and
     // Return; waits until the menu is gone. Texts are as for walkMenu.
     bool chooseContextPath(QPoint onScreen, const QStringList &path);
+    template <typename... Texts>
+    bool chooseContextEntry(QPoint onScreen, const Texts &...entries)
+    {
+        return chooseContextPath(onScreen, {QString(entries)...});
+    }
 
     // Waits for a log of an open menu after that many, for the menu of that
     // path, drawn over the screen as it was before.
