@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -397,7 +398,7 @@ SlxMetadataProperties {
     QQuickItem *tab = field("metadataTab");
     tab->setProperty("itemState", QVariant::fromValue<QObject *>(stub));
     // The rows are made by a repeater, in their own time on a loaded machine.
-    ASSERT_TRUE(waitFor([&] { return field("metaKey_colour") && field("metaValue_size"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("metaKey_colour") && field("metaValue_size"); }));
     EXPECT_EQ(field("metaValue_size")->property("text").toString(), QStringLiteral("L"));
 
     const auto typeInto = [&](QQuickItem *edit, const QString &text) {
@@ -417,8 +418,8 @@ SlxMetadataProperties {
     typeInto(colourKey, QStringLiteral("shade"));
     EXPECT_FALSE(asset->metaValue(QStringLiteral("colour")).isValid());
     EXPECT_EQ(asset->metaValue(QStringLiteral("shade")).toString(), QStringLiteral("red"));
-    ASSERT_TRUE(waitFor([&] { return field("metaKey_shade") != nullptr; }));
-    EXPECT_TRUE(waitFor([&] { return field("metaKey_shade")->hasActiveFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("metaKey_shade") != nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field("metaKey_shade")->hasActiveFocus(); }));
 
     typeInto(field("metaValue_size"), QStringLiteral("xl"));
     EXPECT_EQ(asset->metaValue(QStringLiteral("size")).toString(), QStringLiteral("xl"));
@@ -1424,7 +1425,7 @@ TEST_F(ItemKindTabs, VariantsGridSelectsKeepsTheSelectionAndRemoves)
     QQuickItem *tab = field("variantsTab");
     ASSERT_TRUE(tab && tab->isVisible());
     QList<QQuickItem *> cells;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         cells.clear();
         std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
             if (item->objectName() == QLatin1String("thumbnail") && item->isVisible())
