@@ -175,17 +175,9 @@ QStringList modulePathFromEnvironment()
     return folders;
 }
 
-int runScript(const QString &path, const QStringList &arguments)
+// The script's path and arguments as sys.argv, as python3 decodes them.
+void setArgv(const QString &path, const QStringList &arguments)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "Cannot open script %s\n", qPrintable(path));
-        return 2;
-    }
-    const QByteArray source = file.readAll();
-    const QByteArray fileName = QFileInfo(path).absoluteFilePath().toUtf8();
-
-    const Hueloom::Python::ScopedPythonThread entered(Hueloom::Python::MainInterpreterThreadState());
     PyObject *argv = PyList_New(0);
     for (const QString &argument : QStringList(path) + arguments) {
         const QByteArray bytes = argument.toUtf8();
@@ -197,11 +189,15 @@ int runScript(const QString &path, const QStringList &arguments)
     }
     PySys_SetObject("argv", argv);
     Py_DECREF(argv);
-    // Ctrl+C raises KeyboardInterrupt in the script, as in python3, and
-    // SIGTERM raises SystemExit(143): either way the script's finally blocks
-    // and exit hooks run before the run ends. A signal the run was started
-    // ignoring stays ignored. The built-in module imports nothing, so nothing
-    // of the script's folder is taken for the standard library's.
+}
+
+// Ctrl+C raises KeyboardInterrupt in the script, as in python3, and SIGTERM
+// raises SystemExit(143): either way the script's finally blocks and exit
+// hooks run before the run ends. A signal the run was started ignoring stays
+// ignored. The built-in module imports nothing, so nothing of the script's
+// folder is taken for the standard library's.
+void installStopHandlers()
+{
     PyRun_SimpleString("import _signal\n"
                        "def _hueloom_terminated(number, frame):\n"
                        "    raise SystemExit(128 + number)\n"
@@ -212,10 +208,13 @@ int runScript(const QString &path, const QStringList &arguments)
                        "del _signal, _hueloom_terminated\n");
     PyErr_Clear();
     forwardStopSignals();
-    // As Python itself runs a script: its folder first on the module path,
-    // then the folders of PYTHONPATH (the interpreter is isolated from the
-    // environment, so they are added here), and what it prints out line by
-    // line.
+}
+
+// As Python itself runs a script: its folder first on the module path, then
+// the folders of PYTHONPATH (the interpreter is isolated from the
+// environment, so they are added here), and what it prints out line by line.
+void setUpModulePathAndOutput(const QString &path)
+{
     PyObject *sysPath = PySys_GetObject("path");
     if (sysPath && PyList_Check(sysPath)) {
         QStringList folders(QFileInfo(path).absolutePath());
@@ -235,29 +234,62 @@ int runScript(const QString &path, const QStringList &arguments)
                        "        stream.reconfigure(line_buffering=True)\n"
                        "del stream, sys\n");
     PyErr_Clear();
+}
 
-    // The script is the module __main__, as under python3: pickle finds what
-    // it defines, and so do multiprocessing's workers and unittest.main().
-    // A fresh module, so it sees none of the names the start-up left in the
-    // interpreter's own.
-    PyObject *modules = PyImport_GetModuleDict();
-    PyObject *startupMain = PyDict_GetItemString(modules, "__main__");
-    Py_XINCREF(startupMain);
-    PyObject *mainModule = PyModule_New("__main__");
-    if (!mainModule) {
-        PyErr_Print();
-        Py_XDECREF(startupMain);
-        return 1;
+// The script is the module __main__, as under python3: pickle finds what it
+// defines, and so do multiprocessing's workers and unittest.main(). A fresh
+// module, so it sees none of the names the start-up left in the
+// interpreter's own, which comes back once the script's objects are gone.
+class ScriptMainModule
+{
+public:
+    explicit ScriptMainModule(const QByteArray &fileName)
+    {
+        PyObject *modules = PyImport_GetModuleDict();
+        m_startupMain = PyDict_GetItemString(modules, "__main__");
+        Py_XINCREF(m_startupMain);
+        m_module = PyModule_New("__main__");
+        if (!m_module) {
+            PyErr_Print();
+            return;
+        }
+        m_globals = PyModule_GetDict(m_module);
+        Py_INCREF(m_globals);
+        PyDict_SetItemString(m_globals, "__builtins__", PyEval_GetBuiltins());
+        PyObject *filePath = PyUnicode_FromString(fileName.constData());
+        PyDict_SetItemString(m_globals, "__file__", filePath);
+        Py_XDECREF(filePath);
+        PyDict_SetItemString(m_globals, "__cached__", Py_None);
+        PyDict_SetItemString(modules, "__main__", m_module);
     }
-    PyObject *globals = PyModule_GetDict(mainModule);
-    Py_INCREF(globals);
-    PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
-    PyObject *filePath = PyUnicode_FromString(fileName.constData());
-    PyDict_SetItemString(globals, "__file__", filePath);
-    Py_XDECREF(filePath);
-    PyDict_SetItemString(globals, "__cached__", Py_None);
-    PyDict_SetItemString(modules, "__main__", mainModule);
+    ~ScriptMainModule()
+    {
+        if (m_module) {
+            if (m_startupMain)
+                PyDict_SetItemString(PyImport_GetModuleDict(), "__main__", m_startupMain);
+            PyDict_Clear(m_globals);
+            Py_DECREF(m_globals);
+            Py_DECREF(m_module);
+        }
+        Py_XDECREF(m_startupMain);
+        if (m_module)
+            PyGC_Collect();
+    }
+    ScriptMainModule(const ScriptMainModule &) = delete;
+    ScriptMainModule &operator=(const ScriptMainModule &) = delete;
 
+    bool isValid() const { return m_module != nullptr; }
+    PyObject *globals() const { return m_globals; }
+
+private:
+    PyObject *m_startupMain = nullptr;
+    PyObject *m_module = nullptr;
+    PyObject *m_globals = nullptr;
+};
+
+// Runs the source in `globals` and gives the exit code python3 would.
+int evaluateScript(const QByteArray &source, const QByteArray &fileName, PyObject *globals)
+{
     int result = 0;
     PyObject *code = Py_CompileString(source.constData(), fileName.constData(), Py_file_input);
     PyObject *outcome = code ? PyEval_EvalCode(code, globals, globals) : nullptr;
@@ -285,9 +317,15 @@ int runScript(const QString &path, const QStringList &arguments)
     }
     Py_XDECREF(outcome);
     Py_XDECREF(code);
-    // What Python does at its end, done while the script's names still
-    // exist: wait for the threads the script left running, then run its exit
-    // hooks.
+    return result;
+}
+
+// What Python does at its end, done while the script's names still exist:
+// wait for the threads the script left running, then run its exit hooks.
+// No Python code runs any more after that to act on the stop signals: from
+// then on they end the process as they would have before.
+void finishAsPythonDoes()
+{
     PyRun_SimpleString("import sys\n"
                        "if 'threading' in sys.modules:\n"
                        "    import threading\n"
@@ -297,8 +335,6 @@ int runScript(const QString &path, const QStringList &arguments)
                        "import atexit\n"
                        "atexit._run_exitfuncs()\n");
     PyErr_Clear();
-    // No Python code runs any more to act on these signals: from here on they
-    // end the process as they would have before.
     PyRun_SimpleString("import _signal\n"
                        "for number in (_signal.SIGINT, _signal.SIGTERM):\n"
                        "    if _signal.getsignal(number) not in (_signal.SIG_IGN, None):\n"
@@ -306,27 +342,45 @@ int runScript(const QString &path, const QStringList &arguments)
     PyErr_Clear();
     PyRun_SimpleString("import sys\nsys.stdout.flush()\nsys.stderr.flush()");
     PyErr_Clear();
-    {
-        // Threads the script left running finish the native work they are
-        // in and go no further: what follows frees what they draw with.
-        PyThreadState *state = PyEval_SaveThread();
-        const QString leftBehind = Hueloom::Python::StopScriptWork();
-        if (!leftBehind.isEmpty()) {
-            // Freeing what a stuck thread holds would wait for it for ever.
-            std::fprintf(stderr, "%s\n", leftBehind.toLocal8Bit().constData());
-            std::fflush(nullptr);
-            std::_Exit(result);
-        }
-        PyEval_RestoreThread(state);
+}
+
+// Threads the script left running finish the native work they are in and go
+// no further: what follows frees what they draw with. Freeing what a stuck
+// thread holds would wait for it for ever, so the process ends here with
+// `result` if one is stuck.
+void stopScriptThreads(int result)
+{
+    PyThreadState *state = PyEval_SaveThread();
+    const QString leftBehind = Hueloom::Python::StopScriptWork();
+    if (!leftBehind.isEmpty()) {
+        std::fprintf(stderr, "%s\n", leftBehind.toLocal8Bit().constData());
+        std::fflush(nullptr);
+        std::_Exit(result);
     }
+    PyEval_RestoreThread(state);
+}
+
+int runScript(const QString &path, const QStringList &arguments)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "Cannot open script %s\n", qPrintable(path));
+        return 2;
+    }
+    const QByteArray source = file.readAll();
+    const QByteArray fileName = QFileInfo(path).absoluteFilePath().toUtf8();
+
+    const Hueloom::Python::ScopedPythonThread entered(Hueloom::Python::MainInterpreterThreadState());
+    setArgv(path, arguments);
+    installStopHandlers();
+    setUpModulePathAndOutput(path);
     // The script's objects go before the library does.
-    if (startupMain)
-        PyDict_SetItemString(modules, "__main__", startupMain);
-    Py_XDECREF(startupMain);
-    PyDict_Clear(globals);
-    Py_DECREF(globals);
-    Py_DECREF(mainModule);
-    PyGC_Collect();
+    const ScriptMainModule mainModule(fileName);
+    if (!mainModule.isValid())
+        return 1;
+    const int result = evaluateScript(source, fileName, mainModule.globals());
+    finishAsPythonDoes();
+    stopScriptThreads(result);
     return result;
 }
 

@@ -103,6 +103,8 @@ void removeStaleTemporaries(const QString &path)
 {
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
+    // QSaveFile names its temporary as QTemporaryFile does: the target's
+    // name, a point and six letters or digits ("Sample.hdm.a1B2c3").
     const QRegularExpression own(
         QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
     const QStringList candidates

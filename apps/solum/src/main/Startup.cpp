@@ -297,6 +297,124 @@ static void settleRuntimeFolder()
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
 
+// What the process needs before Qt's application object: the plug-in
+// folders, the GL format every context shares and the style.
+static void prepareQt(const char *argv0)
+{
+    const QString applicationFolder = Oberline::UI::ApplicationDirPath(argv0);
+    // The style comes from "qtplugins" beside the program; Qt's own plug-ins
+    // (the platform among them) stay where the system keeps them.
+    QCoreApplication::setLibraryPaths(QStringList{applicationFolder + QStringLiteral("/qtplugins"),
+                                                  QLibraryInfo::location(QLibraryInfo::PluginsPath)});
+    static const log4cplus::Logger qtLogger = log4cplus::Logger::getInstance("UI.Qt");
+    if (qtLogger.isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
+        LOG4CPLUS_TRACE(qtLogger, "Plugins path: " << QLibraryInfo::location(QLibraryInfo::PluginsPath));
+        LOG4CPLUS_TRACE(qtLogger, "Library paths: ");
+        for (const QString &path : QCoreApplication::libraryPaths())
+            LOG4CPLUS_TRACE(qtLogger, "  " << path);
+    }
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+    // The renderers' and the QML windows' contexts share their objects, in
+    // the renderers' format.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 2);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("pelto")))
+        QApplication::setStyle(style);
+    else
+        LOG4CPLUS_WARN(mainLogger(), "The style pelto is missing from " << applicationFolder << "/qtplugins");
+}
+
+// The first window shown brings up the accessibility bridge, which waits
+// until the session bus is connected or known to be missing; that connection
+// is made beside the start-up instead, and the bridge finds it made.
+static std::future<void> connectSessionBusBeside(bool showGui)
+{
+    std::future<void> sessionBus;
+    if (showGui) {
+        try {
+            sessionBus = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
+        } catch (const std::system_error &) {
+            // The bridge connects when it is brought up.
+        }
+    }
+    return sessionBus;
+}
+
+// The widgets' registries, resources, search paths and look.
+static void prepareApplication(QApplication &application)
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    {
+        const QSettings settings;
+        if (settings.status() != QSettings::NoError)
+            LOG4CPLUS_WARN(mainLogger(), "The settings file " << settings.fileName()
+                                                              << " could not be read; its values are not used");
+    }
+    Oberline::UI::Initialise();
+    Oberline::PropertyUI::PropertyEditorPanel::InitialiseRegistry();
+    Oberline::PropertyUI::PropertyEditorRegistry::Instance()->registerPropertyEditor(
+        QString::fromLatin1(Oberline::PropertyUI::kPropertyTypeColor), &PropertyUI::ColorPropertyEditorSRGB::create);
+    UI::initialiseWidgetResources();
+    QDir::setSearchPaths(QStringLiteral("cursors"), QStringList(QStringLiteral(":/Resources/Cursors")));
+    QDir::setSearchPaths(QStringLiteral("icons"),
+                         QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
+    QDir::setSearchPaths(QStringLiteral("style"), QStringList(QStringLiteral(":/Resources/Style")));
+    QApplication::style()->polish(&application);
+    application.setWindowIcon(QIcon(QStringLiteral("icons:Hueloom.png")));
+}
+
+// The resource preloader's thread has a context of its own too. Without
+// OpenGL 3.2 the program says so and ends.
+static void createGLContextsOrExit(bool showGui)
+{
+    if (Startup::createGLContext(1))
+        return;
+    const QString message = QApplication::tr(kOpenGLMessage);
+    LOG4CPLUS_ERROR(mainLogger(), message);
+    if (showGui) {
+        QMessageBox box(QMessageBox::Critical, QApplication::tr("Error"), message);
+        box.exec();
+    } else {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+    std::fflush(stderr);
+    std::exit(kNoOpenGLExitCode);
+}
+
+// Told once the event loop runs, without holding the start-up.
+static void warnOfRunningBeside()
+{
+    QTimer::singleShot(0, [] {
+        auto *box = new QMessageBox(QMessageBox::Warning, QApplication::tr("Hueloom"),
+                                    QApplication::tr("Hueloom is already running but did not answer in time, so this "
+                                                     "start runs beside it. Changes made to one file in both may be "
+                                                     "lost."));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+}
+
+// run, with a failure of the start-up said in the log, on stderr and, with
+// a window, in a message box.
+static int runReportingFailure(UI::ApplicationController *controller, int argc, char **argv, bool showGui)
+{
+    try {
+        return run(controller, argc, argv);
+    } catch (const std::exception &error) {
+        const QString message = QStringLiteral("The program could not start: ") + QString::fromUtf8(error.what());
+        LOG4CPLUS_FATAL(mainLogger(), message);
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        if (showGui)
+            QMessageBox::critical(nullptr, QApplication::tr("Error"), message);
+        return 1;
+    }
+}
+
 int main(int argc, char **argvIn)
 {
     settleRuntimeFolder();
@@ -323,109 +441,22 @@ int main(int argc, char **argvIn)
         return 0;
 
     Initialise();
-    const QString applicationFolder = Oberline::UI::ApplicationDirPath(argv[0]);
-    // The style comes from "qtplugins" beside the program; Qt's own plug-ins
-    // (the platform among them) stay where the system keeps them.
-    QCoreApplication::setLibraryPaths(QStringList{applicationFolder + QStringLiteral("/qtplugins"),
-                                                  QLibraryInfo::location(QLibraryInfo::PluginsPath)});
-    static const log4cplus::Logger qtLogger = log4cplus::Logger::getInstance("UI.Qt");
-    if (qtLogger.isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
-        LOG4CPLUS_TRACE(qtLogger, "Plugins path: " << QLibraryInfo::location(QLibraryInfo::PluginsPath));
-        LOG4CPLUS_TRACE(qtLogger, "Library paths: ");
-        for (const QString &path : QCoreApplication::libraryPaths())
-            LOG4CPLUS_TRACE(qtLogger, "  " << path);
-    }
-    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
-    // The renderers' and the QML windows' contexts share their objects, in
-    // the renderers' format.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setVersion(3, 2);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("pelto")))
-        QApplication::setStyle(style);
-    else
-        LOG4CPLUS_WARN(mainLogger(), "The style pelto is missing from " << applicationFolder << "/qtplugins");
-
+    prepareQt(argv[0]);
     int result = 0;
     {
         QApplication application(argc, argv);
         Startup::setApplicationNames();
-        // The first window shown brings up the accessibility bridge, which
-        // waits until the session bus is connected or known to be missing;
-        // that connection is made beside the start-up instead, and the bridge
-        // finds it made. Gone before the application object goes.
-        std::future<void> sessionBus;
-        if (showGui) {
-            try {
-                sessionBus = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
-            } catch (const std::system_error &) {
-                // The bridge connects when it is brought up.
-            }
-        }
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        {
-            const QSettings settings;
-            if (settings.status() != QSettings::NoError)
-                LOG4CPLUS_WARN(mainLogger(), "The settings file " << settings.fileName()
-                                                                  << " could not be read; its values are not used");
-        }
-        Oberline::UI::Initialise();
-        Oberline::PropertyUI::PropertyEditorPanel::InitialiseRegistry();
-        Oberline::PropertyUI::PropertyEditorRegistry::Instance()->registerPropertyEditor(
-            QString::fromLatin1(Oberline::PropertyUI::kPropertyTypeColor),
-            &PropertyUI::ColorPropertyEditorSRGB::create);
-        UI::initialiseWidgetResources();
-        QDir::setSearchPaths(QStringLiteral("cursors"), QStringList(QStringLiteral(":/Resources/Cursors")));
-        QDir::setSearchPaths(QStringLiteral("icons"),
-                             QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
-        QDir::setSearchPaths(QStringLiteral("style"), QStringList(QStringLiteral(":/Resources/Style")));
-        QApplication::style()->polish(&application);
-        application.setWindowIcon(QIcon(QStringLiteral("icons:Hueloom.png")));
-
-        // The resource preloader's thread has a context of its own too.
-        if (!Startup::createGLContext(1)) {
-            const QString message = QApplication::tr(kOpenGLMessage);
-            LOG4CPLUS_ERROR(mainLogger(), message);
-            if (showGui) {
-                QMessageBox box(QMessageBox::Critical, QApplication::tr("Error"), message);
-                box.exec();
-            } else {
-                std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-            }
-            std::fflush(stderr);
-            std::exit(kNoOpenGLExitCode);
-        }
-
+        // Gone before the application object goes.
+        const std::future<void> sessionBus = connectSessionBusBeside(showGui);
+        prepareApplication(application);
+        createGLContextsOrExit(showGui);
         // Beside the library's start-up, which draws no text.
         if (showGui)
             About::prepareSplashScreen();
-
         auto *controller = new UI::ApplicationController();
-        if (showGui && s_startedBesideRunningInstance) {
-            // Told once the event loop runs, without holding the start-up.
-            QTimer::singleShot(0, [] {
-                auto *box = new QMessageBox(
-                    QMessageBox::Warning, QApplication::tr("Hueloom"),
-                    QApplication::tr("Hueloom is already running but did not answer in time, so this "
-                                     "start runs beside it. Changes made to one file in both may be lost."));
-                box->setAttribute(Qt::WA_DeleteOnClose);
-                box->open();
-            });
-        }
-        try {
-            result = run(controller, argc, argv);
-        } catch (const std::exception &error) {
-            const QString message = QStringLiteral("The program could not start: ") + QString::fromUtf8(error.what());
-            LOG4CPLUS_FATAL(mainLogger(), message);
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-            if (showGui)
-                QMessageBox::critical(nullptr, QApplication::tr("Error"), message);
-            result = 1;
-        }
+        if (showGui && s_startedBesideRunningInstance)
+            warnOfRunningBeside();
+        result = runReportingFailure(controller, argc, argv, showGui);
         Destroy();
     }
     guard.reset();

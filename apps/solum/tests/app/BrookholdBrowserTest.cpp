@@ -3,7 +3,6 @@
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
 #include "Legibility.h"
-#include "WaitFor.h"
 
 #include "model/MetaTypes.h"
 #include "model/brookhold/DiskRepository.h"
@@ -31,7 +30,6 @@
 #include <functional>
 #include <memory>
 
-using HueloomTest::waitFor;
 
 namespace {
 
@@ -113,7 +111,7 @@ protected:
         QObject *root = window->rootObject();
         // The browser starts one turn after it is made.
         QQuickItem *field = find(root, QStringLiteral("locationField"));
-        EXPECT_TRUE(waitFor([&] { return !field->property("text").toString().isEmpty(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !field->property("text").toString().isEmpty(); }));
         const QStringList warnings = AppTest::takeWarnings();
         EXPECT_EQ(warnings, QStringList());
         return root;
@@ -266,7 +264,7 @@ TEST_F(BrookholdBrowserWindow, RemembersItsSizeAndLocationButNotATemporaryOne)
     ASSERT_TRUE(open());
     typeLocation(m_folder.path());
     EXPECT_EQ(location(), QStringLiteral("/file/") + m_folder.path());
-    EXPECT_TRUE(waitFor([&] { return all(QStringLiteral("directoryName")).size() == 3; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return all(QStringLiteral("directoryName")).size() == 3; }))
         << texts(QStringLiteral("directoryName")).join(", ").toStdString();
     window->resize(900, 560);
     QTest::qWait(50);
@@ -300,7 +298,7 @@ TEST_F(BrookholdBrowserWindow, AModalRunReturnsTheChosenIdentifiers)
             return;
         window = modal;
         QQuickItem *field = find(window->rootObject(), QStringLiteral("locationField"));
-        if (!waitFor([&] { return !field->property("text").toString().isEmpty(); }))
+        if (!QTest::qWaitFor([&] { return !field->property("text").toString().isEmpty(); }))
             return;
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Pick images"));
         EXPECT_GT(find(window->rootObject(), "buttonBar")->height(), 0.0);
@@ -310,7 +308,7 @@ TEST_F(BrookholdBrowserWindow, AModalRunReturnsTheChosenIdentifiers)
             return;
         click(row);
         QQuickItem *view = find(window->rootObject(), QStringLiteral("repositoryView"));
-        const bool listed = waitFor([&] { return all(QStringLiteral("cellName"), view).size() == 3; });
+        const bool listed = QTest::qWaitFor([&] { return all(QStringLiteral("cellName"), view).size() == 3; });
         EXPECT_TRUE(listed) << location().toStdString() << ": "
                             << texts(QStringLiteral("cellName"), view).join(", ").toStdString();
         if (!listed)
@@ -383,7 +381,7 @@ TEST_F(BrookholdBrowserWindow, SelectTakesOnlyWhatTheFilterAcceptsUnlessDirector
         const bool inFolder = each.location.startsWith(QLatin1String("/file/"));
         const QString cellName = inFolder ? QStringLiteral("directoryName") : QStringLiteral("cellName");
         QQuickItem *cell = nullptr;
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             cell = rowNamed(cellName, each.cell);
             return cell != nullptr;
         })) << texts(cellName).join(", ").toStdString();
@@ -424,7 +422,7 @@ TEST_F(BrookholdBrowserWindow, RemovingAndRenamingRepositories)
     EXPECT_EQ(location(), localFolder->absoluteStringId());
     QQuickItem *view = find(root, QStringLiteral("repositoryView"));
     QQuickItem *cell = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (cell = cellFor(localId)); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (cell = cellFor(localId)); }))
         << texts(QStringLiteral("cellName"), view).join(", ").toStdString();
     QQuickItem *remove = find(root, QStringLiteral("removeButton"));
     EXPECT_FALSE(remove->isEnabled());
@@ -451,7 +449,7 @@ TEST_F(BrookholdBrowserWindow, RemovingAndRenamingRepositories)
     ASSERT_TRUE(dialog);
     QMetaObject::invokeMethod(browser(), "browseLocation", Q_ARG(QVariant, QStringLiteral("/")));
     EXPECT_EQ(location(), QString());
-    ASSERT_TRUE(waitFor([&] { return (cell = cellFor(global->absoluteStringId())); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (cell = cellFor(global->absoluteStringId())); }));
     click(cell);
     EXPECT_EQ(browser()->property("selectionOwnership").toInt(), 1);
     QVariant text;
@@ -547,7 +545,7 @@ TEST_F(BrookholdBrowserWindow, AddedRepositoriesMoveBetweenTheProjectAndTheGloba
     ASSERT_EQ(localFolder->childResources().size(), 1);
     const ResourceSP added = localFolder->childResources().first();
     EXPECT_EQ(location(), added->absoluteStringId()) << "the new repository is shown";
-    EXPECT_TRUE(waitFor([&] { return all(QStringLiteral("cellName")).size() == 3; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return all(QStringLiteral("cellName")).size() == 3; }));
 
     // Its pin: out of the project at once, browsing the moved one.
     QQuickItem *pin = nullptr;
@@ -557,7 +555,7 @@ TEST_F(BrookholdBrowserWindow, AddedRepositoriesMoveBetweenTheProjectAndTheGloba
                 return find(row, QStringLiteral("rowPin"));
         return nullptr;
     };
-    ASSERT_TRUE(waitFor([&] { return (pin = pinOf(added->absoluteStringId())); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (pin = pinOf(added->absoluteStringId())); }));
     EXPECT_EQ(pin->property("color").value<QColor>(), QColor("#bfbfbf"));
     click(pin);
     EXPECT_TRUE(localFolder->childResources().isEmpty());
@@ -568,7 +566,7 @@ TEST_F(BrookholdBrowserWindow, AddedRepositoriesMoveBetweenTheProjectAndTheGloba
     ASSERT_TRUE(global);
     m_made.append(global);
     EXPECT_EQ(location(), global->absoluteStringId());
-    ASSERT_TRUE(waitFor([&] { return (pin = pinOf(global->absoluteStringId())); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (pin = pinOf(global->absoluteStringId())); }));
     EXPECT_EQ(pin->property("color").value<QColor>(), QColor("#0080E8"));
 
     // Back into the project only after the question.
@@ -600,13 +598,13 @@ TEST_F(BrookholdBrowserWindow, DoubleClicksEnterFoldersAndPickInAModalRun)
     QMetaObject::invokeMethod(browser(), "browseLocation", Q_ARG(QVariant, repository->absoluteStringId()));
     const QString pics = repository->absoluteStringId() + QStringLiteral("/Pics");
     QQuickItem *cell = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (cell = cellFor(pics)) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (cell = cellFor(pics)) != nullptr; }));
     QQuickItem *thumbnail = find(cell->parentItem(), QStringLiteral("thumbnail"));
     QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, centre(thumbnail));
     QTest::qWait(20);
     EXPECT_EQ(location(), pics);
     const QString image = pics + QStringLiteral("/a.png");
-    ASSERT_TRUE(waitFor([&] { return (cell = cellFor(image)) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (cell = cellFor(image)) != nullptr; }));
     QVariantMap result;
     QObject::connect(window.data(), &QDialog::accepted, [&] { result = window->resultObject(); });
     QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier,

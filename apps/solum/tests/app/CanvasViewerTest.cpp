@@ -265,7 +265,7 @@ TEST_F(CanvasViewerFixture, WheelAndKeysZoomAndWidthChangesKeepTheVisiblePart)
     EXPECT_NEAR(viewer->property("cameraZoom").toDouble(), 1.0, 1e-6);
 
     window->setWidth(300);
-    EXPECT_TRUE(waitFor([&] { return viewer->width() == 300; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->width() == 300; }));
     EXPECT_NEAR(viewer->property("cameraZoom").toDouble(), 0.5, 1e-6);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/canvas/UndoStack.h"
 
 #include <QSurfaceFormat>
+#include <QTest>
 
 #include <initializer_list>
 #include <memory>
@@ -129,7 +130,7 @@ protected:
         QMetaObject::invokeMethod(viewer, "openProject",
                                   Q_ARG(QVariant, QVariant::fromValue<QObject *>(project.data())),
                                   Q_ARG(QVariant, QVariant::fromValue<QObject *>(stack.get())));
-        if (!waitFor([&] { return viewer->property("currentSheet").value<QObject *>() != nullptr; }))
+        if (!QTest::qWaitFor([&] { return viewer->property("currentSheet").value<QObject *>() != nullptr; }))
             return false;
         viewer->setProperty("cameraZoom", 1.0);
         return true;

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QQuickItem>
+#include <QTest>
 
 using namespace CanvasWindow;
 using CanvasWindowLegibility = CanvasWindowTest;
@@ -65,7 +66,7 @@ TEST_F(CanvasWindowLegibility, TheHintsKeepClearOfTheBarsInASmallWindow)
     key(Qt::Key_W, Qt::ControlModifier);
     auto *hint = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("backgroundHint")));
     ASSERT_TRUE(hint);
-    ASSERT_TRUE(waitFor([&] { return hint->isVisible(); }, 5000)) << "Close Project leaves no document";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint->isVisible(); }, 5000)) << "Close Project leaves no document";
     window->resize(800, 600);
     const QString longest = longestHint();
     ASSERT_FALSE(longest.isEmpty());
@@ -180,7 +181,7 @@ TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhol
         ASSERT_TRUE(command) << c.entry;
         QMetaObject::invokeMethod(command, "trigger");
         QQuickItem *name = nullptr;
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
             name = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("nameField")));
             return name && name->isVisible();
         })) << c.entry;
@@ -198,11 +199,11 @@ TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhol
                      || (text->inherits("QQuickText") && text->property("text").toString() == QLatin1String(c.title));
         EXPECT_TRUE(titled) << c.title;
         // The panel fades in: its picture is taken as the user reads it.
-        EXPECT_TRUE(waitFor([&] { return panel->opacity() >= 1.0; })) << c.entry;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel->opacity() >= 1.0; })) << c.entry;
         // The first hint comes after a fade; the longest is put in its place.
         auto *hint = qobject_cast<QQuickItem *>(findByName(panel, QStringLiteral("hint")));
         ASSERT_TRUE(hint);
-        EXPECT_TRUE(waitFor([&] { return !hint->property("text").toString().isEmpty(); })) << c.entry;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->property("text").toString().isEmpty(); })) << c.entry;
         hint->setProperty("text", longest);
         QTest::qWait(300);
         screenshot(QString::fromLatin1(c.shot));
@@ -227,6 +228,7 @@ TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhol
                   QStringList())
             << c.shot;
         QMetaObject::invokeMethod(panel, "cancel");
-        EXPECT_TRUE(waitFor([&] { return !field || !panel || !field->isVisible() || !panel->isVisible(); })) << c.entry;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !field || !panel || !field->isVisible() || !panel->isVisible(); }))
+            << c.entry;
     }
 }

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -24,7 +25,7 @@ TEST_F(CanvasWindowTest, ANewCanvasShowsItsTitleSheetLabelToolbarAndStatusBar)
 {
     ASSERT_TRUE(open());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Unsaved Project - Hueloom"));
-    EXPECT_TRUE(waitFor([&] { return label().startsWith(QStringLiteral("Sheet 1 - 1920x1080 (")); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label().startsWith(QStringLiteral("Sheet 1 - 1920x1080 (")); }))
         << label().toStdString();
     // The start fits the sheet into the window, so the label shows the zoom.
     const int zoom = int(viewer->property("cameraZoom").toDouble() * 100);
@@ -40,9 +41,9 @@ TEST_F(CanvasWindowTest, ANewCanvasShowsItsTitleSheetLabelToolbarAndStatusBar)
 
     // The label shrinks to name and zoom, then goes, as the sheet gets small.
     viewer->setProperty("cameraZoom", 0.05);
-    EXPECT_TRUE(waitFor([&] { return label() == QStringLiteral("Sheet 1 (5%)"); })) << label().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label() == QStringLiteral("Sheet 1 (5%)"); })) << label().toStdString();
     viewer->setProperty("cameraZoom", 0.02);
-    EXPECT_TRUE(waitFor([&] { return label().isEmpty(); })) << label().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label().isEmpty(); })) << label().toStdString();
 }
 
 TEST_F(CanvasWindowTest, NextAndPreviousVariationWrapAroundTheStoredOnes)
@@ -158,7 +159,7 @@ TEST_F(CanvasWindowTest, MenusAreListedOnlyWhenTheJourneysAsk)
         select({addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("Plain"))});
         // The bar's, the sheet's and the item's menus.
         if (asked)
-            EXPECT_TRUE(waitFor([&] { return listings() >= 3; })) << listings();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listings() >= 3; })) << listings();
         else
             EXPECT_EQ(listings(), 0);
         items.clear();
@@ -186,7 +187,7 @@ TEST_F(CanvasWindowTest, ToolsToggleBackToSelectAndTheDocumentMenuNeedsTwoDocume
     EXPECT_FALSE(documentMenu->property("visible").toBool());
     Hueloom::Canvas::Project *project = controller()->project();
     ASSERT_TRUE(project->createDocument(QStringLiteral("Second")));
-    EXPECT_TRUE(waitFor([&] { return documentMenu->property("visible").toBool(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentMenu->property("visible").toBool(); }));
     // With two documents the title names the shown one.
     QMetaObject::invokeMethod(root, "updateWindowTitle");
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Unsaved Project ( ")))
@@ -207,7 +208,7 @@ TEST_F(CanvasWindowTest, ClosingAModifiedProjectAsksFirst)
         EXPECT_FALSE(expression.evaluate().toBool());
     }
     window->close();
-    EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
     ASSERT_TRUE(open());
     addVariations(1);
 
@@ -228,7 +229,7 @@ TEST_F(CanvasWindowTest, ClosingAModifiedProjectAsksFirst)
     box = prompt();
     ASSERT_TRUE(box);
     box->button(QMessageBox::No)->click();
-    EXPECT_TRUE(waitFor([&] { return window.isNull(); })) << "No closes without saving";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "No closes without saving";
 }
 
 TEST_F(CanvasWindowTest, FilesDraggedOverTheCanvasAndOutAgainLeaveNoStepBehind)
@@ -296,7 +297,7 @@ TEST_F(CanvasWindowTest, ThePropertiesButtonShowsThePopoverOfTheSelectionsKind)
     EXPECT_EQ(kind(), QStringLiteral("ImageItemPopover"));
     EXPECT_FALSE(shown());
     click();
-    EXPECT_TRUE(waitFor(shown, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(shown, 2000));
     select({text});
     EXPECT_EQ(kind(), QStringLiteral("TextItemPopover"));
     select({image, text});
@@ -306,7 +307,7 @@ TEST_F(CanvasWindowTest, ThePropertiesButtonShowsThePopoverOfTheSelectionsKind)
     EXPECT_TRUE(shown());
     screenshot(QStringLiteral("canvas-window-properties"));
     click();
-    EXPECT_TRUE(waitFor([&] { return !shown(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 2000));
 }
 
 } // namespace
@@ -374,13 +375,14 @@ TEST_F(CanvasWindowTest, TheExportEntriesAskWhatToExportWriteTheFilesAndSaySo)
         if (QGuiApplication::focusWindow() == window->windowHandle())
             return;
         window->activateWindow();
-        waitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000);
+        static_cast<void>(
+            QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000));
     };
     const auto exportWith = [&](Qt::KeyboardModifiers modifiers, const ExportAnswer &choice) {
         ExportAnswer answer = choice;
         answerExportWindow(window, &answer);
         key(Qt::Key_E, modifiers);
-        EXPECT_TRUE(waitFor([&] { return !answer.title.isEmpty(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !answer.title.isEmpty(); }));
         return answer.title;
     };
     const Qt::KeyboardModifiers sheetKeys = Qt::ControlModifier;
@@ -429,7 +431,7 @@ TEST_F(CanvasWindowTest, TheExportEntriesAskWhatToExportWriteTheFilesAndSaySo)
         AppTest::saveScreenshot(box->grab().toImage(), QStringLiteral("canvas-window-export-message"));
         EXPECT_EQ(AppTest::legibilityFaults(box), QStringList());
         box->button(QMessageBox::Ok)->click();
-        EXPECT_TRUE(waitFor([&] { return !box->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }));
     }
     // The errors also go to the console.
     const QStringList warnings = AppTest::takeWarnings();
@@ -495,7 +497,7 @@ TEST_F(CanvasWindowTest, DuplicatingTheDocumentShowsAModifiedCopyNamedAfterIt)
     EXPECT_TRUE(resource->isModified());
     EXPECT_EQ(resource->parentObject().get(), originalResource->parentObject().get()) << "beside the original";
     // Its own sheet with the item and the stored variation.
-    EXPECT_TRUE(waitFor([&] { return sheet() && sheet()->owningDocument() == copy; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet() && sheet()->owningDocument() == copy; }));
     ASSERT_TRUE(sheet());
     const QList<Hueloom::ObjectSP> children = sheet()->childObjects();
     ASSERT_EQ(children.size(), 1);
@@ -506,7 +508,7 @@ TEST_F(CanvasWindowTest, DuplicatingTheDocumentShowsAModifiedCopyNamedAfterIt)
     EXPECT_EQ(sheet()->variations().size(), 1);
     QObject *documentMenu
         = root->property("canvasMenu").value<QObject *>()->property("documentMenu").value<QObject *>();
-    EXPECT_TRUE(waitFor([&] { return documentMenu->property("visible").toBool(); })) << "two documents now";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentMenu->property("visible").toBool(); })) << "two documents now";
     screenshot(QStringLiteral("canvas-window-duplicated-document"));
 }
 

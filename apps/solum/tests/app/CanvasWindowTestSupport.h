@@ -4,7 +4,6 @@
 // window controller over Canvas/Window.qml with a new canvas, keys sent as a
 // user's, and the window's parts found by name.
 #include "AppTestSupport.h"
-#include "WaitFor.h"
 
 #include "model/MetaTypes.h"
 #include "model/canvas/items/obimageitem.h"
@@ -45,7 +44,6 @@ using Hueloom::Canvas::UI::WindowController;
 
 namespace CanvasWindow {
 
-using HueloomTest::waitFor;
 
 inline QObject *findByName(QObject *root, const QString &name)
 {
@@ -119,10 +117,11 @@ protected:
         }
         window->activateWindow();
         window->windowHandle()->requestActivate();
-        waitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000);
+        static_cast<void>(
+            QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000));
         root = window->rootObject();
         viewer = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("canvasViewer")));
-        return viewer && waitFor([&] { return sheet() != nullptr; });
+        return viewer && QTest::qWaitFor([&] { return sheet() != nullptr; });
     }
     SheetItem *sheet() const { return qobject_cast<SheetItem *>(viewer->property("currentSheet").value<QObject *>()); }
     CanvasController *controller() const
@@ -187,14 +186,14 @@ protected:
     static QMessageBox *prompt()
     {
         QMessageBox *found = nullptr;
-        waitFor([&] {
+        static_cast<void>(QTest::qWaitFor([&] {
             for (QWidget *each : QApplication::topLevelWidgets()) {
                 auto *box = qobject_cast<QMessageBox *>(each);
                 if (box && box->isVisible())
                     found = box;
             }
             return found != nullptr;
-        });
+        }));
         if (found && QTest::qWaitForWindowExposed(found))
             QTest::qWait(200);
         return found;

@@ -12,6 +12,7 @@
 
 #include <QMessageBox>
 #include <QQmlExpression>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(PopoverContents, TheSheetPopoverOpensOnItsTabsAndItsTabsFillTheRow)
     // Ctrl+2 opens the popover on the variations, Ctrl+1 switches to the
     // items, Ctrl+1 again closes it.
     key(Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPopoverButton"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPopoverButton"); }));
     QQuickItem *content = contentOf("sheetPopoverButton");
     ASSERT_TRUE(content);
     EXPECT_EQ(content->property("currentTab").toInt(), 3);
@@ -107,14 +108,14 @@ TEST_F(PopoverContents, TheSheetPopoverOpensOnItsTabsAndItsTabsFillTheRow)
     EXPECT_EQ(content->property("currentTab").toInt(), 0);
 
     key(Qt::Key_1, Qt::ControlModifier);
-    EXPECT_TRUE(waitFor([&] { return !popoverShown("sheetPopoverButton"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popoverShown("sheetPopoverButton"); }));
 }
 
 TEST_F(PopoverContents, VariationsAreReorderedAndSelectedOneStepEach)
 {
     ASSERT_TRUE(open());
     key(Qt::Key_2, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPopoverButton"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPopoverButton"); }));
     QQuickItem *panel = qobject_cast<QQuickItem *>(findByName(contentOf("sheetPopoverButton"), "variationsPanel"));
     ASSERT_TRUE(panel);
     auto *blank = findByName(panel, QStringLiteral("blankText"));
@@ -165,11 +166,11 @@ TEST_F(PopoverContents, UngroupingDissolvesGroupsAndLeavesSelectedAssignments)
     inner->insertToParent(folder.data(), -1, false);
 
     key(Qt::Key_1, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPopoverButton"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPopoverButton"); }));
     QQuickItem *content = contentOf("sheetPopoverButton");
     content->setProperty("currentTab", 2);
     QQuickItem *panel = nullptr;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         panel = qobject_cast<QQuickItem *>(findByName(content, QStringLiteral("colorAssignmentsTree")));
         return panel != nullptr;
     }));
@@ -192,11 +193,11 @@ TEST_F(PopoverContents, ASwatchTakesNoColourThatItsPaletteHasAlready)
 {
     ASSERT_TRUE(open());
     key(Qt::Key_Slash);
-    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPaletteButton"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPaletteButton"); }));
     QQuickItem *content = contentOf("sheetPaletteButton");
     ASSERT_TRUE(content);
     QObject *swatches = content->property("swatches").value<QObject *>();
-    ASSERT_TRUE(waitFor([&] { return swatches->property("selectedHandle").value<QObject *>() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swatches->property("selectedHandle").value<QObject *>() != nullptr; }));
     auto evaluate = [&](const QString &code) {
         QQmlExpression expression(qmlContext(content), content, code);
         const QVariant result = expression.evaluate();
@@ -207,7 +208,8 @@ TEST_F(PopoverContents, ASwatchTakesNoColourThatItsPaletteHasAlready)
                             "Qt.rgba(1, 0, 0, 1), 'Red', false)"));
     evaluate(QStringLiteral("PaletteOperations.addSwatchToPalette(canvasView.controller, selectedPalette, "
                             "Qt.rgba(0, 0, 1, 1), 'Blue', false)"));
-    ASSERT_TRUE(waitFor([&] { return evaluate(QStringLiteral("swatches.swatchesModel.rowCount()")).toInt() == 2; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return evaluate(QStringLiteral("swatches.swatchesModel.rowCount()")).toInt() == 2; }));
     const QString blue
         = QStringLiteral("BrookholdHelper.getResourceHandlePtr(swatches.swatchesModel.handleFromIndex(1))");
     const QString blueSwatch = QStringLiteral("HueloomHelper.getObject(%1.asset)").arg(blue);
@@ -243,16 +245,16 @@ TEST_F(PopoverContents, ThePalettesListShowsTheProjectsPalettesAndChoosesOneForT
 {
     ASSERT_TRUE(open());
     key(Qt::Key_Backslash);
-    ASSERT_TRUE(waitFor([&] { return popoverShown("palettesListButton"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("palettesListButton"); }));
     QQuickItem *content = contentOf("palettesListButton");
     ASSERT_TRUE(content);
     // The new project's one palette, then a second one added by the actions.
-    ASSERT_TRUE(waitFor([&] { return content->property("palettes").toList().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->property("palettes").toList().size() == 1; }));
     auto *add = qobject_cast<QQuickItem *>(findByName(content, QStringLiteral("addEmptyPalette")));
     ASSERT_TRUE(add);
     QTest::mouseClick(window->quickWidget(), Qt::LeftButton, Qt::NoModifier,
                       add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
-    ASSERT_TRUE(waitFor([&] { return content->property("palettes").toList().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->property("palettes").toList().size() == 2; }));
     QObject *second = content->property("palettes").toList().at(1).value<QObject *>();
     ASSERT_TRUE(second);
     call(content, "choose", QVariant::fromValue(second));
@@ -273,10 +275,10 @@ TEST_F(PopoverContents, ThePalettesListShowsAndRenamesPalettesByTheirNames)
 {
     ASSERT_TRUE(open());
     key(Qt::Key_Backslash);
-    ASSERT_TRUE(waitFor([&] { return popoverShown("palettesListButton"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("palettesListButton"); }));
     QQuickItem *content = contentOf("palettesListButton");
     ASSERT_TRUE(content);
-    ASSERT_TRUE(waitFor([&] { return content->property("palettes").toList().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->property("palettes").toList().size() == 1; }));
     QObject *palette = content->property("palettes").toList().first().value<QObject *>();
     const QString identifier = palette->property("stringIdentifier").toString();
     ASSERT_TRUE(identifier.endsWith(QStringLiteral(".jpl"))) << identifier.toStdString();
@@ -308,7 +310,7 @@ TEST_F(PopoverContents, ThePalettesListShowsAndRenamesPalettesByTheirNames)
     EXPECT_EQ(content->property("palettes").toList().first().value<QObject *>()->property("stringIdentifier"),
               identifier);
     typeName(QStringLiteral("Autumn"));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         QObject *renamed = content->property("palettes").toList().value(0).value<QObject *>();
         return renamed && renamed->property("stringIdentifier").toString() == folder + QStringLiteral("Autumn.jpl");
     }));
@@ -327,7 +329,7 @@ TEST_F(PopoverContents, TheColourPickersMasterPalettesLeaveTheSheetsPaletteAlone
     settings.setShowMasterPalettes(true);
     ASSERT_TRUE(open());
     key(Qt::Key_Slash);
-    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPaletteButton"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPaletteButton"); }));
     auto evaluate = [&](const QString &code) {
         QQmlExpression expression(qmlContext(root), root, code);
         const QVariant result = expression.evaluate();
@@ -363,7 +365,7 @@ TEST_F(PopoverContents, TheItemsTreeAndTheCanvasShareTheirSelection)
     auto *first = addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("First"));
     auto *second = addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("Second"));
     key(Qt::Key_1, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPopoverButton"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPopoverButton"); }));
     auto *panel = qobject_cast<QQuickItem *>(findByName(contentOf("sheetPopoverButton"), "itemsTreePanel"));
     ASSERT_TRUE(panel);
     auto evaluate = [&](const QString &code) {
@@ -374,7 +376,7 @@ TEST_F(PopoverContents, TheItemsTreeAndTheCanvasShareTheirSelection)
     };
     // Chosen on the canvas: the tree shows it.
     select({first});
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         return evaluate(QStringLiteral("view.selectedValues.length === 1 && view.selectedValues[0].item.name"))
                    .toString()
                == QStringLiteral("First");

@@ -4,6 +4,7 @@
 #include "Legibility.h"
 #include "QmlPanelTestSupport.h"
 
+#include "model/base/Swatch.h"
 #include "model/base/Table.h"
 #include "model/base/Text.h"
 #include "model/canvas/items/obcontactsheetitem.h"
@@ -15,6 +16,7 @@
 #include "model/canvas/items/obtableitem.h"
 #include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obbaseitemreference.h"
+#include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/obtransform.h"
@@ -33,6 +35,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -395,7 +398,7 @@ SlxMetadataProperties {
     QQuickItem *tab = field("metadataTab");
     tab->setProperty("itemState", QVariant::fromValue<QObject *>(stub));
     // The rows are made by a repeater, in their own time on a loaded machine.
-    ASSERT_TRUE(waitFor([&] { return field("metaKey_colour") && field("metaValue_size"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("metaKey_colour") && field("metaValue_size"); }));
     EXPECT_EQ(field("metaValue_size")->property("text").toString(), QStringLiteral("L"));
 
     const auto typeInto = [&](QQuickItem *edit, const QString &text) {
@@ -415,8 +418,8 @@ SlxMetadataProperties {
     typeInto(colourKey, QStringLiteral("shade"));
     EXPECT_FALSE(asset->metaValue(QStringLiteral("colour")).isValid());
     EXPECT_EQ(asset->metaValue(QStringLiteral("shade")).toString(), QStringLiteral("red"));
-    ASSERT_TRUE(waitFor([&] { return field("metaKey_shade") != nullptr; }));
-    EXPECT_TRUE(waitFor([&] { return field("metaKey_shade")->hasActiveFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("metaKey_shade") != nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field("metaKey_shade")->hasActiveFocus(); }));
 
     typeInto(field("metaValue_size"), QStringLiteral("xl"));
     EXPECT_EQ(asset->metaValue(QStringLiteral("size")).toString(), QStringLiteral("xl"));
@@ -869,6 +872,36 @@ TEST_F(PropertiesPopovers, TwoTextItemsShareTheTextTabAndOneUndoStep)
     EXPECT_EQ(stack->undoText(), QStringLiteral("Visible Change"));
 }
 
+// The Text tab of two texts hands one colour to both, exactly, in one step.
+TEST_F(PropertiesPopovers, TwoTextItemsTakeOneFontColourInOneUndoStep)
+{
+    auto *a = addText("A", 12);
+    auto *b = addText("B", 30);
+    ASSERT_TRUE(start());
+    select({a, b});
+    QQuickItem *shown = popover();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(tabButton(13)->isVisible());
+    click(tabButton(13));
+    QQuickItem *selector = child(shown, "textColorSelector");
+    ASSERT_TRUE(selector);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selector->isVisible(); }));
+
+    const QColor exact = QColor::fromRgba64(0x1234, 0xfedc, 0x0001, 0xffff);
+    const int index = stack->stack().index();
+    QMetaObject::invokeMethod(selector, "colorAccepted", Q_ARG(QColor, exact));
+    for (auto *text : {a, b}) {
+        const Hueloom::Swatch *stored = sheet->workingColors()->getObjectSwatchPtr(text, 1);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->color().rgba64(), exact.rgba64());
+    }
+    EXPECT_EQ(stack->stack().index(), index + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Font Color"));
+    stack->undo();
+    EXPECT_FALSE(sheet->workingColors()->getObjectSwatchPtr(a, 1));
+    EXPECT_FALSE(sheet->workingColors()->getObjectSwatchPtr(b, 1));
+}
+
 TEST_F(PropertiesPopovers, AGroupAmongTheItemsShowsTheGroupTabWithoutScale)
 {
     auto *a = addImage("A", QRectF(0, 0, 100, 100));
@@ -1177,6 +1210,64 @@ TEST_F(ItemKindTabs, DynamicTabLinksToTheRootSheetAndFollowsTheProperty)
     EXPECT_EQ(field("referencedObjectLabel")->property("text").toString(), QStringLiteral("[none]"));
 }
 
+// Every tab's colour field writes its colour point of the item into the
+// working colours exactly as picked (16 bits a component), in one undo step
+// that gives the point back as it was.
+TEST_F(ItemKindTabs, EveryColourFieldWritesTheExactColourInOneUndoStep)
+{
+    using namespace Hueloom::Canvas;
+    const struct
+    {
+        const char *panel;
+        int kind; // -1: the panel's first tab
+        const char *selector;
+        uint point;
+    } cases[] = {
+        {"BasePropertiesPanel", -1, "tintSelector", 0},
+        {"TextPropertiesPanel", 13, "textColorSelector", 1},
+        {"TableItemPropertiesPanel", 12, "tableFontColorSelector", 1},
+        {"TableItemPropertiesPanel", 12, "tableBorderColorSelector", 2},
+        {"PaletteItemPropertiesPanel", 9, "paletteFontColorSelector", 1},
+        {"ContactSheetItemPropertiesPanel", 3, "fontColorSelector", 1},
+        {"ContactSheetItemPropertiesPanel", 3, "borderColorSelector", 2},
+    };
+    // One 16-bit unit off 8-bit values: a rounding on the way shows.
+    const QColor exact = QColor::fromRgba64(0x1234, 0xfedc, 0x0001, 0xffff);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selector);
+        ObjectPointer<BaseItem> item;
+        const QByteArray panelType(c.panel);
+        if (panelType == "BasePropertiesPanel")
+            item = ObjectPointer<BaseItem>(new ImageItem(document.data()));
+        else if (panelType == "TextPropertiesPanel")
+            item = ObjectPointer<BaseItem>(new TextItem(document.data()));
+        else if (panelType == "TableItemPropertiesPanel")
+            item = ObjectPointer<BaseItem>(new TableItem(document.data()));
+        else if (panelType == "PaletteItemPropertiesPanel")
+            item = ObjectPointer<BaseItem>(new PaletteItem(document.data()));
+        else
+            item = ObjectPointer<BaseItem>(new ContactSheetItem(document.data()));
+        item->insertToParent(sheet.data(), -1, false);
+        items.append(item);
+        ASSERT_TRUE(show(c.panel, item.data()));
+        if (c.kind >= 0)
+            panel->setProperty("currentKind", c.kind);
+        QQuickItem *selector = field(c.selector);
+        ASSERT_TRUE(selector);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return selector->isVisible(); }));
+
+        ColorAssignment *colors = sheet->workingColors();
+        const int count = stack->stack().count();
+        QMetaObject::invokeMethod(selector, "colorAccepted", Q_ARG(QColor, exact));
+        const Hueloom::Swatch *stored = colors->getObjectSwatchPtr(item.data(), c.point);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->color().rgba64(), exact.rgba64());
+        EXPECT_EQ(stack->stack().count(), count + 1);
+        stack->stack().undo();
+        EXPECT_FALSE(colors->getObjectSwatchPtr(item.data(), c.point));
+    }
+}
+
 TEST_F(ItemKindTabs, TableWrapAndLineLimitAreOneStepAndColumnsFollowTheTable)
 {
     using Hueloom::Canvas::TableItem;
@@ -1334,7 +1425,7 @@ TEST_F(ItemKindTabs, VariantsGridSelectsKeepsTheSelectionAndRemoves)
     QQuickItem *tab = field("variantsTab");
     ASSERT_TRUE(tab && tab->isVisible());
     QList<QQuickItem *> cells;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         cells.clear();
         std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
             if (item->objectName() == QLatin1String("thumbnail") && item->isVisible())

@@ -18,6 +18,7 @@
 #include <QQmlListReference>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 
@@ -376,7 +377,7 @@ TEST_F(QmlColorPanels, ADoubleClickAndTheMenuAddTheColourToPalettes)
         all = submenu->findChild<QObject *>(QStringLiteral("addToAllPalettes"));
         return entries.size() == 2;
     };
-    EXPECT_TRUE(waitFor(collect)) << "the model lists the palettes in a moment";
+    EXPECT_TRUE(QTest::qWaitFor(collect)) << "the model lists the palettes in a moment";
     ASSERT_EQ(entries.size(), 2);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(QQmlListReference(submenu, "items").count(), 4) << "All palettes, a separator and the two palettes";
@@ -422,7 +423,8 @@ TEST_F(QmlColorPanels, TheSwatchesFollowAPaletteThatWasReplaced)
     EXPECT_FALSE(child(window, "contextIcons")->isVisible());
     auto *list = child(window, "swatchList");
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(waitFor([&] { return list->property("count").toInt() == 2; })) << list->property("count").toInt();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 2; }))
+        << list->property("count").toInt();
     auto *section = child<QObject>(window, "swatchesSection");
     const QString warm = section->property("selectedPaletteId").toString();
     EXPECT_TRUE(warm.endsWith(QStringLiteral("Warm"))) << warm.toStdString();
@@ -432,7 +434,8 @@ TEST_F(QmlColorPanels, TheSwatchesFollowAPaletteThatWasReplaced)
     // shows the new one's swatches, not the old one's.
     old->removeFromParent();
     addPalette(palettesFolder(), QStringLiteral("Warm"), {Qt::green, Qt::yellow, Qt::white});
-    EXPECT_TRUE(waitFor([&] { return list->property("count").toInt() == 3; })) << list->property("count").toInt();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 3; }))
+        << list->property("count").toInt();
     EXPECT_EQ(section->property("selectedPaletteId").toString(), warm);
 
     section->setProperty("gridMode", true);
@@ -535,13 +538,13 @@ TEST_F(QmlColorPanels, PickOpensThePipetteWhoseColoursBecomeTheSearchText)
     // Over another colour the pipette reports it into the search.
     QCursor::setPos(window->mapToGlobal(centre(orange)));
     QTest::mouseMove(pipette, QPoint(1, 1));
-    EXPECT_TRUE(waitFor([&] { return picker->property("searchText").toString() == QStringLiteral("#e08020"); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker->property("searchText").toString() == QStringLiteral("#e08020"); }))
         << picker->property("searchText").toString().toStdString();
     screenshot(window, QStringLiteral("ColorPickerPipette"));
 
     // Escape on the press ends it; no release goes to a window that is gone.
     QTest::keyPress(pipette, Qt::Key_Escape);
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return alive.isNull();
     }));
@@ -566,15 +569,17 @@ TEST_F(QmlColorPanels, TheSwatchesLeaveAPaletteThatWasReplacedUnderAnotherName)
     auto *list = child(window, "swatchList");
     auto *section = child<QObject>(window, "swatchesSection");
     ASSERT_TRUE(list && section);
-    ASSERT_TRUE(waitFor([&] { return list->property("count").toInt() == 2; })) << list->property("count").toInt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 2; }))
+        << list->property("count").toInt();
     ASSERT_TRUE(section->property("selectedPaletteId").toString().endsWith(QStringLiteral("/Warm")));
 
     warm->removeFromParent();
     addPalette(palettesFolder(), QStringLiteral("Hot"), {Qt::red, Qt::yellow, Qt::white});
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         return section->property("selectedPaletteId").toString().endsWith(QStringLiteral("/Cold"));
     })) << section->property("selectedPaletteId").toString().toStdString();
-    EXPECT_TRUE(waitFor([&] { return list->property("count").toInt() == 1; })) << list->property("count").toInt();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 1; }))
+        << list->property("count").toInt();
     EXPECT_EQ(section->property("paletteCount").toInt(), 2);
     EXPECT_EQ(child<QObject>(window, "paletteCombo")->property("currentText").toString(), QStringLiteral("Cold"))
         << "the combo names the palette shown";

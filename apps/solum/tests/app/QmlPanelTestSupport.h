@@ -6,7 +6,6 @@
 // panel leaves a screenshot.
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
-#include "WaitFor.h"
 #include "ui/application/QmlManager.h"
 
 #include "base/Settings.h"
@@ -20,7 +19,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-using HueloomTest::waitFor;
 
 namespace PanelTest {
 

@@ -10,6 +10,7 @@
 #include "ui/models/RuleListModels.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(QmlRuleEditor, PlusAndMinusButtonsAddAndRemoveRowsOfANewRuleSet)
     VariationFilterAsset *asset = Hueloom::Vars::selectedRuleSetAsset(document.data());
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->joinRows().size(), 1);
-    EXPECT_TRUE(waitFor([&] { return count(child(window, "relationList")) == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(child(window, "relationList")) == 1; }));
 
     panel->setProperty("selectedItem", QVariant::fromValue<QObject *>(logo.data()));
     ASSERT_TRUE(child(window, "addFilterButton")->isVisible());
@@ -110,8 +111,8 @@ TEST_F(QmlRuleEditor, PlusAndMinusButtonsAddAndRemoveRowsOfANewRuleSet)
     click(window, child(window, "addFilterButton"));
     ASSERT_EQ(asset->filterRows().size(), 2);
     EXPECT_EQ(asset->filterRows()[0].itemName(), QStringLiteral("Logo"));
-    EXPECT_TRUE(waitFor([&] { return count(child(window, "filterList")) == 2; }));
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(child(window, "filterList")) == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         return child<QObject>(window, "filterCount")->property("text").toString() == QLatin1String("Filters: 2");
     }));
     screenshot(window, QStringLiteral("rule_editor_rows"));
@@ -120,7 +121,7 @@ TEST_F(QmlRuleEditor, PlusAndMinusButtonsAddAndRemoveRowsOfANewRuleSet)
     EXPECT_EQ(asset->filterRows().size(), 1);
     click(window, child(window, "removeRelationButton"));
     EXPECT_EQ(asset->joinRows().size(), 0);
-    EXPECT_TRUE(waitFor([&] { return count(child(window, "relationList")) == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(child(window, "relationList")) == 0; }));
     EXPECT_EQ(count(child(window, "filterList")), 1);
 }
 
@@ -131,7 +132,7 @@ TEST_F(QmlRuleEditor, RowEditorsShowTheRowAndWriteChangesBackOnce)
                                      "{\n  Logo.plainText > 1 and Title.plainText = \"Apple\"\n}"));
     QQuickWindow *window = loadPanel(true);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(waitFor([&] { return count(child(window, "filterList")) == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(child(window, "filterList")) == 1; }));
     EXPECT_EQ(count(child(window, "relationList")), 1);
 
     QObject *editor = child<QObject>(window, "filterEditor");
@@ -164,17 +165,17 @@ TEST_F(QmlRuleEditor, RowEditorsShowTheRowAndWriteChangesBackOnce)
     auto *valueField = child(editor, "valueField");
     ASSERT_TRUE(valueField);
     click(window, valueField);
-    ASSERT_TRUE(waitFor([&] { return valueField->hasActiveFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return valueField->hasActiveFocus(); }));
     QTest::keyClick(static_cast<QWindow *>(window), Qt::Key_A, Qt::ControlModifier);
     for (const QChar c : QStringLiteral("250"))
         QTest::keyClick(static_cast<QWindow *>(window), c.toLatin1());
     valueField->setFocus(false);
     click(window, child(window, "filterCount"));
     QTest::keyClick(static_cast<QWindow *>(window), Qt::Key_Tab);
-    EXPECT_TRUE(waitFor([&] { return written.count() >= 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written.count() >= 1; }));
     EXPECT_EQ(row.value(), QStringLiteral("250"));
     click(window, valueField);
-    ASSERT_TRUE(waitFor([&] { return valueField->hasActiveFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return valueField->hasActiveFocus(); }));
     QTest::keyClick(static_cast<QWindow *>(window), Qt::Key_Tab);
     QTest::qWait(50);
     EXPECT_EQ(written.count(), 1);
@@ -186,7 +187,7 @@ TEST_F(QmlRuleEditor, ARuleTextThatFailsToParseLeavesTheShownRules)
     VariationFilterAsset *asset = selectRules(QStringLiteral("Logo { plainText > 100 }"));
     QQuickWindow *window = loadPanel(true);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(waitFor([&] { return count(child(window, "filterList")) == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(child(window, "filterList")) == 1; }));
 
     asset->setFilterText(QStringLiteral("Logo { plainText > }"));
     EXPECT_FALSE(asset->parseError().isEmpty());

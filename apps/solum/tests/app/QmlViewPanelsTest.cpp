@@ -27,6 +27,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -212,10 +213,10 @@ TEST_F(QmlViewPanels, ResourceViewsListADiskRepositoryWithThumbnails)
     auto *directory = child(window, "directory");
     auto *tree = child(window, "treeRows");
     ASSERT_TRUE(leaves && directory && tree);
-    EXPECT_TRUE(waitFor([&] { return count(leaves) == 3; })) << count(leaves);
-    EXPECT_TRUE(waitFor([&] { return count(directory) == 2; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(leaves) == 3; })) << count(leaves);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(directory) == 2; }))
         << "the folder and the image; the unknown file is left out: " << count(directory);
-    EXPECT_TRUE(waitFor([&] { return count(tree) >= 2; })) << count(tree);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(tree) >= 2; })) << count(tree);
 
     // Every cell shows a thumbnail of its image.
     QList<QQuickItem *> thumbnails;
@@ -228,7 +229,7 @@ TEST_F(QmlViewPanels, ResourceViewsListADiskRepositoryWithThumbnails)
     collect(leaves);
     ASSERT_EQ(thumbnails.size(), 3);
     for (QQuickItem *thumbnail : thumbnails) {
-        EXPECT_TRUE(waitFor([&] { return !thumbnail->property("icon").value<QIcon>().isNull(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !thumbnail->property("icon").value<QIcon>().isNull(); }, 5000))
             << "a thumbnail for every image";
     }
     std::sort(thumbnails.begin(), thumbnails.end(),
@@ -299,9 +300,9 @@ TEST_F(QmlViewPanels, ResourceTreeRowsDragTheirHandles)
     ASSERT_NE(rows, nullptr);
     auto *disclosure = child(rows, "treeRowDisclosure");
     ASSERT_NE(disclosure, nullptr);
-    if (!waitFor([&] { return count(rows) >= 2; }, 500))
+    if (!QTest::qWaitFor([&] { return count(rows) >= 2; }, 500))
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(disclosure));
-    ASSERT_TRUE(waitFor([&] { return count(rows) >= 2; })) << count(rows);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(rows) >= 2; })) << count(rows);
     QList<QQuickItem *> bars;
     std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
         if (item->objectName() == QLatin1String("treeRowName") && item->isVisible())
@@ -309,7 +310,7 @@ TEST_F(QmlViewPanels, ResourceTreeRowsDragTheirHandles)
         for (QQuickItem *each : item->childItems())
             collect(each);
     };
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         bars.clear();
         collect(rows);
         return bars.size() == 2;
@@ -438,7 +439,7 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
         walk(list);
         return found;
     };
-    EXPECT_TRUE(waitFor([&] { return rowNames(rows, "rowName").size() == 3; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowNames(rows, "rowName").size() == 3; }))
         << rowNames(rows, "rowName").join(",").toStdString() << " rows " << rows->property("count").toInt()
         << " model rows " << items.rowCount() << " under root " << items.rowCount(items.index(0, 0));
     const QStringList itemNames = rowNames(rows, "rowName");
@@ -450,10 +451,10 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
     // The trees follow the model: a renamed, a new and a removed item.
     image->setName(QStringLiteral("Hero"));
     BaseItem *extra = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
-    EXPECT_TRUE(waitFor([&] { return rowNames(rows, "rowName").contains(QStringLiteral("Hero")); }));
-    EXPECT_TRUE(waitFor([&] { return rowNames(rows, "rowName").size() == 4; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowNames(rows, "rowName").contains(QStringLiteral("Hero")); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowNames(rows, "rowName").size() == 4; }));
     extra->removeFromParent();
-    EXPECT_TRUE(waitFor([&] { return rowNames(rows, "rowName").size() == 3; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowNames(rows, "rowName").size() == 3; }));
 
     // Selecting a row fills selectedValues; a value set from outside selects its row.
     QObject *itemsView = child<QObject>(window, "items");
@@ -503,13 +504,14 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
     EXPECT_GT(Operations::findItemWithName(*sheet, moved)->localTransform()->zIndex(),
               Operations::findItemWithName(*sheet, top)->localTransform()->zIndex())
         << "the dropped item went in front of the target";
-    EXPECT_TRUE(waitFor([&] { return ordered("rowName").first()->property("text").toString() == moved; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ordered("rowName").first()->property("text").toString() == moved; }))
         << "the rows follow the new stacking order";
 
     const int before = rowNames(assignmentRows, "objectRowName").size();
     folder->insertToParent(sheet->colorAssignmentsRootObj(), -1, false);
-    EXPECT_TRUE(waitFor([&] { return rowNames(assignmentRows, "objectRowName").contains(QStringLiteral("Folder")); }))
-        << rowNames(assignmentRows, "objectRowName").join(",").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return rowNames(assignmentRows, "objectRowName").contains(QStringLiteral("Folder"));
+    })) << rowNames(assignmentRows, "objectRowName").join(",").toStdString();
     EXPECT_EQ(rowNames(assignmentRows, "objectRowName").size(), before + 1);
 
     // Dropping a dragged assignment row asks the host panel to move it.
@@ -559,13 +561,15 @@ TEST_F(QmlViewPanels, ItemsTreeSelectsRangesAndMovesPartsWithinTheir3DItem)
     auto *list = child(window, "itemsTreeRows");
     QObject *view = child<QObject>(window, "items");
     ASSERT_TRUE(list && view);
-    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 4; })) << treeRows(list).keys().join(",").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeRows(list).size() == 4; }))
+        << treeRows(list).keys().join(",").toStdString();
     // Both 3D items open.
     for (const char *name : {"Car", "Van"}) {
         QQuickItem *row = treeRows(list).value(QString::fromLatin1(name));
         expandRow(window, row);
     }
-    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 8; })) << treeRows(list).keys().join(",").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeRows(list).size() == 8; }))
+        << treeRows(list).keys().join(",").toStdString();
     auto click = [&](const QString &name, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mouseClick(window, Qt::LeftButton, modifiers, centre(partOf(treeRows(list).value(name), "rowName")));
     };
@@ -674,9 +678,9 @@ TEST_F(QmlViewPanels, PartVisibilityAndLocksSaveThe3DProject)
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeRows(list).size() == 1; }));
     expandRow(window, treeRows(list).value("Car"));
-    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeRows(list).size() == 3; }));
     auto clickIcon = [&](const char *row, const char *icon) {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(partOf(treeRows(list).value(row), icon)));
     };
@@ -737,9 +741,9 @@ TEST_F(QmlViewPanels, PartCirclesShowAndMoveTheColourOfThePartsMaterial)
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeRows(list).size() == 1; }));
     expandRow(window, treeRows(list).value("Car"));
-    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeRows(list).size() == 3; }));
     auto circle = [&](const char *row) { return partOf(treeRows(list).value(row), "primaryCircle"); };
     auto tooltip = [&](const char *row) { return circle(row)->property("tooltip").toString(); };
     ASSERT_TRUE(circle("Door") && circle("Door")->isVisible() && circle("Roof") && circle("Roof")->isVisible());
@@ -770,7 +774,7 @@ TEST_F(QmlViewPanels, PartCirclesShowAndMoveTheColourOfThePartsMaterial)
     EXPECT_EQ(roof->index(), 1);
     EXPECT_EQ(state->colorForPartId(ids.value("Door")), nullptr);
     EXPECT_EQ(stack.undoText(), QStringLiteral("Set Color"));
-    EXPECT_TRUE(waitFor([&] { return tooltip("Roof") == QLatin1String("Part color"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip("Roof") == QLatin1String("Part color"); }));
     screenshot(window, QStringLiteral("ItemsTreePartCircles"));
     // The part rows read the model and the item states: close them first.
     m_engine.reset();
@@ -796,7 +800,7 @@ TEST_F(QmlViewPanels, ItemsDroppedBelowAGroupsLastChildGoAfterTheGroup)
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 4; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeRows(list).size() == 4; }));
     QQuickItem *innerRow = treeRows(list).value("Inner");
     dragMouse(window, centre(partOf(treeRows(list).value("Top"), "grabHandle")),
               innerRow->mapToScene(QPointF(60, innerRow->height() - 2)).toPoint());
@@ -819,7 +823,7 @@ TEST_F(QmlViewPanels, TheItemsTreeMenuRemovesTheSelectedRowsSwatches)
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeRows(list).size() == 1; }));
     const QPoint row = centre(partOf(treeRows(list).value("Photo"), "rowName"));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, row);
     // The menu is a window of its own, the one the right click shows; its
@@ -827,7 +831,7 @@ TEST_F(QmlViewPanels, TheItemsTreeMenuRemovesTheSelectedRowsSwatches)
     const QWindowList before = QGuiApplication::topLevelWindows();
     QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, row);
     QWindow *popup = nullptr;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWindow *each : QGuiApplication::topLevelWindows())
             if (!before.contains(each) && each->isExposed() && qobject_cast<QQuickWindow *>(each))
                 popup = each;
@@ -840,7 +844,8 @@ TEST_F(QmlViewPanels, TheItemsTreeMenuRemovesTheSelectedRowsSwatches)
     QTest::keyPress(popup, Qt::Key_Return);
     if (menuWindow)
         QTest::keyRelease(menuWindow.data(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return !sheet->workingColors()->getObjectSwatch(image, RenderedItem::TintColor); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !sheet->workingColors()->getObjectSwatch(image, RenderedItem::TintColor); }));
 }
 
 // A swatch read from the working colours in script stays the model's: the
@@ -893,7 +898,7 @@ TEST_F(QmlViewPanels, ItemsTreeSwatchCirclesMoveAndCopyColours)
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 4; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return treeRows(list).size() == 4; }));
     locked->setLocked(true);
     const QString firstName = first->name();
     const QString secondName = second->name();
@@ -915,20 +920,20 @@ TEST_F(QmlViewPanels, ItemsTreeSwatchCirclesMoveAndCopyColours)
     dragMouse(window, centre(circle(firstName, "primaryCircle")), rowCentre(secondName));
     EXPECT_EQ(tint(second), 1);
     EXPECT_FALSE(colors->hasObjectSwatchAssigned(first, RenderedItem::TintColor)) << "the source gave it up";
-    ASSERT_TRUE(waitFor([&] { return circle(secondName, "primaryCircle") != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return circle(secondName, "primaryCircle") != nullptr; }));
     // A Shift-drag copies it.
     dragMouse(window, centre(circle(secondName, "primaryCircle")), rowCentre(firstName), Qt::ShiftModifier);
     EXPECT_EQ(tint(first), 1);
     EXPECT_EQ(tint(second), 1);
     // A locked item takes nothing and the history stays as it was.
     const int commands = stack.stack().count();
-    ASSERT_TRUE(waitFor([&] { return circle(firstName, "primaryCircle") != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return circle(firstName, "primaryCircle") != nullptr; }));
     dragMouse(window, centre(circle(firstName, "primaryCircle")), rowCentre(QStringLiteral("Locked")));
     EXPECT_FALSE(colors->hasObjectSwatchAssigned(locked, RenderedItem::TintColor));
     EXPECT_TRUE(colors->hasObjectSwatchAssigned(first, RenderedItem::TintColor));
     EXPECT_EQ(stack.stack().count(), commands);
     // The border circle takes a swatch at the border point.
-    ASSERT_TRUE(waitFor([&] { return circle(firstName, "primaryCircle") != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return circle(firstName, "primaryCircle") != nullptr; }));
     dragMouse(window, centre(circle(firstName, "primaryCircle")), centre(circle(table->name(), "secondaryCircle")),
               Qt::ShiftModifier);
     Swatch *border = colors->getObjectSwatchPtr(table, RenderedItem::BorderColor);
@@ -1031,11 +1036,11 @@ TEST_F(QmlViewPanels, ThumbsListEntriesMoveByDragAndTheListScrollsAtItsEdges)
     // The first entry dropped on the lower half of the second goes after it.
     drag(entryPoint(0, 0.3), entryPoint(1, 0.7));
     EXPECT_EQ(moves.count(), 0) << "the move goes out a tick after the drop";
-    ASSERT_TRUE(waitFor([&] { return moves.count() == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moves.count() == 1; }, 1000));
     EXPECT_EQ(moves.takeFirst(), (QList<QVariant>{0, 1}));
     // The third on the upper half of the first goes before it.
     drag(entryPoint(2, 0.5), entryPoint(0, 0.1));
-    ASSERT_TRUE(waitFor([&] { return moves.count() == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moves.count() == 1; }, 1000));
     EXPECT_EQ(moves.takeFirst(), (QList<QVariant>{2, 0}));
     // Dropped where it came from: no move.
     drag(entryPoint(1, 0.3), entryPoint(1, 0.1));
@@ -1059,7 +1064,7 @@ TEST_F(QmlViewPanels, ThumbsListEntriesMoveByDragAndTheListScrollsAtItsEdges)
     }();
     for (int i = 1; i < offsets.size(); ++i)
         EXPECT_LE(offsets.at(i) - offsets.at(i - 1), 10.0 + 1e-9) << i;
-    ASSERT_TRUE(waitFor([&] { return moves.count() == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moves.count() == 1; }, 1000));
     EXPECT_EQ(moves.first().at(0).toInt(), 0);
     EXPECT_GE(moves.first().at(1).toInt(), 3);
     screenshot(window, QStringLiteral("ThumbsListDrag"));

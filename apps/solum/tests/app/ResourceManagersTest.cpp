@@ -3,7 +3,6 @@
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
 #include "Legibility.h"
-#include "WaitFor.h"
 
 #include "model/MetaTypes.h"
 #include "model/base/Collection.h"
@@ -31,7 +30,6 @@
 #include <functional>
 #include <memory>
 
-using HueloomTest::waitFor;
 
 namespace {
 
@@ -209,7 +207,7 @@ TEST_F(ResourceManagerWindows, PaletteEditorAddsGroupsAndSwatchesWhereTheSelecti
     EXPECT_NEAR(window->width(), 800 * ratio, 1.0);
     EXPECT_NEAR(window->height(), 600 * ratio, 1.0);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Palette editor"));
-    ASSERT_TRUE(waitFor([&] { return cellFor(red) && cellFor(teal); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellFor(red) && cellFor(teal); }));
 
     // Nothing selected: a dimmed, empty pane; a group goes to the top level
     // and a new swatch nowhere.
@@ -260,7 +258,7 @@ TEST_F(ResourceManagerWindows, ApplyRenamesWithOnePathComponentAndRecolours)
     const ResourceSP red = addSwatch(palette, QStringLiteral("Red"), Qt::red);
     QObject *root = open(QStringLiteral("Hueloom/PaletteManager/PaletteManager.qml"), palette);
     ASSERT_TRUE(root);
-    ASSERT_TRUE(waitFor([&] { return cellFor(red); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellFor(red); }));
     click(cellFor(red));
     QQuickItem *message = find(QStringLiteral("message"));
 
@@ -305,7 +303,7 @@ TEST_F(ResourceManagerWindows, CollectionEditorEditsLinksAndShowsItsRootDisabled
     EXPECT_NEAR(window->width(), 800 * ratio, 1.0);
     EXPECT_NEAR(window->height(), 600 * ratio, 1.0);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Collection editor"));
-    ASSERT_TRUE(waitFor([&] { return cellFor(inner) && cellFor(linked); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellFor(inner) && cellFor(linked); }));
 
     // The root: its identifier in a disabled field.
     click(groupTitle(QStringLiteral("Set.hgr")));
@@ -369,11 +367,11 @@ TEST_F(ResourceManagerWindows, ImportingCopiesTheSwatchesPickedInTheChooser)
         QQuickItem *browser = find(QStringLiteral("brookholdBrowser"));
         // The browser starts one turn after it is made.
         QQuickItem *field = find(QStringLiteral("locationField"));
-        EXPECT_TRUE(waitFor([&] { return !field->property("text").toString().isEmpty(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !field->property("text").toString().isEmpty(); }));
         EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Select swatches"));
         QMetaObject::invokeMethod(browser, "browseLocation", Q_ARG(QVariant, other->absoluteStringId()));
         QQuickItem *cell = nullptr;
-        const bool shown = waitFor([&] { return (cell = cellFor(sky)) != nullptr; }, 8000);
+        const bool shown = QTest::qWaitFor([&] { return (cell = cellFor(sky)) != nullptr; }, 8000);
         EXPECT_TRUE(shown) << browser->property("currentLocation").toString().toStdString() << ": "
                            << all(QStringLiteral("cellName")).size();
         if (shown) {

@@ -3,7 +3,6 @@
 // viewer stand-in whose camera halves and shifts.
 #include "HandleViewerStandIn.h"
 #include "SlxItemFixture.h"
-#include "WaitFor.h"
 #include "ui/application/QmlManager.h"
 
 #include "model/MetaTypes.h"
@@ -27,7 +26,6 @@
 
 #include <algorithm>
 
-using HueloomTest::waitFor;
 
 // From the test main (AppTestSupport.h would define the printers again).
 namespace AppTest {
@@ -202,9 +200,9 @@ TEST_F(TransformHandleControllersSlx, PickedPartsBecomeTheSelectionAndTakeSwatch
 
     // A right click on a picked part opens the part menu.
     QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, at(40, 80));
-    ASSERT_TRUE(waitFor([&] { return call("partMenuShown").toBool(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return call("partMenuShown").toBool(); }));
     call("closePartMenu");
-    waitFor([&] { return !call("partMenuShown").toBool(); });
+    static_cast<void>(QTest::qWaitFor([&] { return !call("partMenuShown").toBool(); }));
 
     // Picking nothing any more selects the item alone again.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at(280, 80));
@@ -271,7 +269,7 @@ TEST_F(TransformHandleControllersSlx, TheEmbeddedColoursQuestionIsAnsweredOncePe
         QMetaObject::invokeMethod(viewer, "askAboutColours",
                                   Q_ARG(QVariant, QVariant::fromValue<QObject *>(item.data())));
         QMessageBox *box = nullptr;
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 auto *candidate = qobject_cast<QMessageBox *>(widget);
                 if (candidate && candidate->isVisible()

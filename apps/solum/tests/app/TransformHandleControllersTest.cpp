@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -559,12 +560,12 @@ TEST_F(TransformHandleControllers, ARightClickOpensTheMenuOfTheSelectionsKind)
     // A real right click inside the frame (viewer (95, 72)).
     send(QEvent::MouseButtonPress, QPointF(95, 72), Qt::RightButton, Qt::RightButton);
     send(QEvent::MouseButtonRelease, QPointF(95, 72), Qt::RightButton, Qt::NoButton);
-    ASSERT_TRUE(waitFor([&] { return menuFacts().value(3).toBool(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuFacts().value(3).toBool(); }));
     QVariantList facts = menuFacts();
     EXPECT_EQ(facts.value(0).value<QObject *>(), a);
     EXPECT_EQ(facts.value(2).toString(), QStringLiteral("Remove Swatch"));
     call("closeMenu");
-    ASSERT_TRUE(waitFor([&] { return !menuFacts().value(3).toBool(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menuFacts().value(3).toBool(); }));
 
     // Each kind of selection brings its own menu, set to what is selected.
     Hueloom::Canvas::Quick::Helper helper;
@@ -596,10 +597,10 @@ TEST_F(TransformHandleControllers, ARightClickOpensTheMenuOfTheSelectionsKind)
     }
     // Opened by the viewer (its right click on the sheet).
     call("openMenu");
-    ASSERT_TRUE(waitFor([&] { return menuFacts().value(3).toBool(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuFacts().value(3).toBool(); }));
     screenshot(window, QStringLiteral("transform-handle-menu"));
     call("closeMenu");
-    waitFor([&] { return !menuFacts().value(3).toBool(); });
+    static_cast<void>(QTest::qWaitFor([&] { return !menuFacts().value(3).toBool(); }));
 }
 
 TEST_F(TransformHandleControllers, DroppedSwatchesColourUnlockedItemsInOneStep)
@@ -910,10 +911,10 @@ TEST_F(TransformHandleControllers, AClickPicksAPartOfArtworkWhichSwatchesAndTheP
 
     // A right click on a picked part opens the part menu, not the item's.
     QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, at(30, 100));
-    ASSERT_TRUE(waitFor([&] { return call("partMenuShown").toBool(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return call("partMenuShown").toBool(); }));
     EXPECT_FALSE(menuFacts().value(3).toBool());
     call("closePartMenu");
-    waitFor([&] { return !call("partMenuShown").toBool(); });
+    static_cast<void>(QTest::qWaitFor([&] { return !call("partMenuShown").toBool(); }));
 
     // Off the artwork nothing is picked, and a swatch goes to the tint.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at(20, 20));

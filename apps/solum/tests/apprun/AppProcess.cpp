@@ -288,6 +288,7 @@ bool screenSettles(const QRect &region, int timeoutMs)
     while (still < 2) {
         if (timer.elapsed() > timeoutMs)
             return false;
+        // Holding still is a span of time: no event says a picture is final.
         QThread::msleep(200);
         QImage now = grabScreen().copy(region);
         still = now == last ? still + 1 : 0;
@@ -302,7 +303,15 @@ bool AppFolder::keysGoTo(int mark, const QString &receiver, int timeoutMs) const
         [&] {
             const QString added = log().mid(mark);
             const int at = added.lastIndexOf(QLatin1String("Keys go to: "));
-            return at >= 0 && added.mid(at, added.indexOf(QLatin1Char('\n'), at) - at).contains(receiver);
+            if (at < 0)
+                return false;
+            QString line = added.mid(at, added.indexOf(QLatin1Char('\n'), at) - at);
+            // The named control around the receiver is asked for by "in '",
+            // so that a class or a name asked for is the receiver's own.
+            const int around = line.indexOf(QLatin1String(" in '"));
+            if (around >= 0 && !receiver.startsWith(QLatin1String("in '")))
+                line.truncate(around);
+            return line.contains(receiver);
         },
         timeoutMs);
 }

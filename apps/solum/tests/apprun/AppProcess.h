@@ -44,8 +44,8 @@ public:
     QProcessEnvironment environment() const;
     QString log() const;
     // Waits until the keys go to the receiver (a part of its class or its
-    // name), as logged past the log's first mark characters (its size before
-    // the step).
+    // name, or "in '<name>'" for the named control around it), as logged
+    // past the log's first mark characters (its size before the step).
     bool keysGoTo(int mark, const QString &receiver, int timeoutMs = 10000) const;
     // ... to a text field, input or editor of a dialog.
     bool fieldTakesKeys(int mark) const { return keysGoTo(mark, QStringLiteral("Text")); }
@@ -115,6 +115,9 @@ bool screenSettles(const QRect &region, int timeoutMs = 5000);
 bool changesAndSettles(const QImage &before, const QRect &region, int timeoutMs = 10000);
 
 // Whether the condition holds, asked every pollMs until timeoutMs passed.
+// Not QTest::qWaitFor: that asks every 10 ms, and most conditions here grab
+// and compare the whole screen, which at that rate would load the machine
+// the program under test runs on.
 template <typename Condition>
 bool waitFor(Condition condition, int timeoutMs, int pollMs = 100)
 {

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -96,13 +94,8 @@ TEST(AppRun, StartsShowsTheCanvasWindowAndQuitsInReverseOrder)
         return screen.pixelColor(screen.width() / 2, screen.height() / 2) == QColor(255, 255, 255)
                && distinctColours(screen, window) > 8;
     };
-    QImage screen = grabScreen();
-    QElapsedTimer waited;
-    waited.start();
-    while (!drawn(screen) && waited.elapsed() < 30000) {
-        QThread::msleep(100);
-        screen = grabScreen();
-    }
+    QImage screen;
+    waitFor([&] { return drawn(screen = grabScreen()); }, 30000);
     const QString path = saveScreenshot(screen, QStringLiteral("AppCanvasWindow"));
     EXPECT_EQ(screen.pixelColor(screen.width() / 2, screen.height() / 2), QColor(255, 255, 255)) << path.toStdString();
     const QRect window(screen.width() / 2 - 500, screen.height() / 2 - 380, 1000, 760);

@@ -134,7 +134,7 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
         // the selection.
         input.key("a", kCtrl);
         screenSettles(window());
-        ASSERT_TRUE(chooseMenuEntry("Sheet", "Align/Distribute", row.name))
+        ASSERT_TRUE(menus.chooseMenuEntry("Sheet", "Align/Distribute", row.name))
             << shot(QStringLiteral("ArrangeNoSheetMenu")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         const QString picture
@@ -156,7 +156,7 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
     ASSERT_TRUE(changesWindow([&] { input.click(at(kSmall)); }));
     input.key("l", kCtrl);
     ASSERT_TRUE(changesWindow([&] { input.key("a", kCtrl); }));
-    ASSERT_TRUE(chooseMenuEntry("Sheet", "Align/Distribute", "Align Vertical"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Sheet", "Align/Distribute", "Align Vertical"));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     for (const QString &name : names)
         EXPECT_EQ(child(name).value(QStringLiteral("locked")).toBool(), name == QLatin1String("Small"))
@@ -186,7 +186,7 @@ TEST_F(CanvasArrangeRun, AlignDistributeNeedsMoreThanOnePhoto)
         SCOPED_TRACE(row.name);
         focusWindow();
         ASSERT_TRUE(changesWindow(row.select));
-        ASSERT_TRUE(walkMenu({"Sheet", "Align/Distribute"}));
+        ASSERT_TRUE(menus.walkMenu({"Sheet", "Align/Distribute"}));
         auto darkestOf = [&](const QImage &screen, int entry) {
             return darkestIn(screen, QRect(at(submenuRow(entry).topLeft()), submenuRow(entry).size()));
         };
@@ -245,13 +245,13 @@ TEST_F(CanvasArrangeRun, RemoveSelectedSwatchesUntintsTheSelectedPhoto)
         input.click(at(row.photo));
         screenSettles(window());
         if (row.byMenu) {
-            ASSERT_TRUE(chooseMenuEntry("Items", "Remove Selected Swatches"));
+            ASSERT_TRUE(menus.chooseMenuEntry("Items", "Remove Selected Swatches"));
         } else {
             input.key("r", kShift);
         }
         if (!row.removes) {
-            // Nothing to wait for: the tint has its time to go.
-            QThread::msleep(1500);
+            // The tint must stay.
+            ASSERT_TRUE(menus.inputHandled());
             screenSettles(window());
             EXPECT_TRUE(stillTinted()) << shot(QStringLiteral("ArrangeOtherTintRemoved")).toStdString();
             continue;
@@ -285,13 +285,14 @@ TEST_F(CanvasArrangeRun, RemoveBrokenLinksLeavesTheWorkingOnes)
         file.write(link.second);
     }
     ASSERT_NO_FATAL_FAILURE(startOn(project));
-    auto removeBrokenLinks = [&] { return chooseMenuEntry("Brookholds", "Remove broken links"); };
+    auto removeBrokenLinks = [&] { return menus.chooseMenuEntry("Brookholds", "Remove broken links"); };
     auto saveProject = [&] {
         focusWindow();
         input.key("s", kCtrl);
         // The save after the undo back to the saved links writes nothing,
-        // so there is no file to await.
-        QThread::msleep(2000);
+        // so there is no file to await; the save runs on the window's own
+        // thread and is over once the next input is taken.
+        ASSERT_TRUE(menus.inputHandled());
     };
     ASSERT_TRUE(removeBrokenLinks()) << shot(QStringLiteral("ArrangeNoBrookholdsMenu")).toStdString();
     screenSettles(window());

@@ -66,7 +66,8 @@ protected:
     // its entries as it listed them in opened.
     void shootMenu(QPoint inWindow, const QString &name, OpenedMenu *opened = nullptr)
     {
-        ASSERT_TRUE(openContextMenu(inWindow, opened)) << shot(name + QStringLiteral("NotOpen")).toStdString();
+        ASSERT_TRUE(menus.openContextMenu(at(inWindow), opened))
+            << shot(name + QStringLiteral("NotOpen")).toStdString();
         shot(name);
         const QImage withMenu = grabScreen();
         input.key("Escape");
@@ -131,7 +132,7 @@ TEST_F(CanvasContextMenusRun, PhotoMenuEntriesChangeTheSavedDocument)
             EXPECT_EQ(enabled, (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Locked")}));
             ASSERT_NO_FATAL_FAILURE(select(row.selectAt));
         }
-        ASSERT_TRUE(chooseContextEntry(row.menuAt, row.entry))
+        ASSERT_TRUE(menus.chooseContextEntry(at(row.menuAt), row.entry))
             << shot(QStringLiteral("ContextMenuEntryNotTaken")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         row.check();
@@ -207,7 +208,7 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         selectAll();
-        ASSERT_TRUE(chooseContextEntry(kPhoto, row.entry))
+        ASSERT_TRUE(menus.chooseContextEntry(at(kPhoto), row.entry))
             << shot(QStringLiteral("ContextMenuSelectionNotTaken")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         row.check();
@@ -223,7 +224,7 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
     }
 
     selectAll();
-    ASSERT_TRUE(chooseContextEntry(kArtwork, "Group"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(kArtwork), "Group"))
         << shot(QStringLiteral("ContextMenuGroupNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(childTypes(), QStringList{QStringLiteral("GroupItem")})
@@ -231,7 +232,7 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
 
     ASSERT_NO_FATAL_FAILURE(select(kArtwork));
     ASSERT_NO_FATAL_FAILURE(shootMenu(kArtwork, QStringLiteral("ContextMenuGroup")));
-    ASSERT_TRUE(chooseContextEntry(kArtwork, "Ungroup"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(kArtwork), "Ungroup"))
         << shot(QStringLiteral("ContextMenuUngroupNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(childTypes(), (QStringList{QStringLiteral("ImageItem"), QStringLiteral("ImageItem")}))
@@ -253,7 +254,7 @@ TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
     for (const auto &row : kPartRemovals) {
         SCOPED_TRACE(row.name);
         ASSERT_NO_FATAL_FAILURE(select(kArtwork));
-        ASSERT_TRUE(chooseContextEntry(kArtwork, row.name))
+        ASSERT_TRUE(menus.chooseContextEntry(at(kArtwork), row.name))
             << shot(QStringLiteral("ContextMenuPartNotTaken")).toStdString();
         EXPECT_TRUE(waitFor([&] { return !coralAt(kArtwork); }, 5000))
             << shot(QStringLiteral("ContextMenuPartStillCoral")).toStdString();
@@ -268,8 +269,8 @@ TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
     ASSERT_NO_FATAL_FAILURE(select(kArtwork));
     {
         OpenedMenu menu;
-        ASSERT_TRUE(openContextMenu(kArtwork, &menu));
-        ASSERT_TRUE(walkEntries(menu, {QStringLiteral("Item Menu")}, -1));
+        ASSERT_TRUE(menus.openContextMenu(at(kArtwork), &menu));
+        ASSERT_TRUE(menus.walkEntries(menu, {QStringLiteral("Item Menu")}, -1));
         screenSettles(grabScreen().rect());
         shot(QStringLiteral("ContextMenuPartItemMenu"));
         const QImage withMenu = grabScreen();
@@ -279,7 +280,7 @@ TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
         screenSettles(window());
     }
     ASSERT_NO_FATAL_FAILURE(select(kArtwork));
-    ASSERT_TRUE(chooseContextEntry(kArtwork, "Item Menu", "Duplicate"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(kArtwork), "Item Menu", "Duplicate"))
         << shot(QStringLiteral("ContextMenuItemMenuNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(children().size(), 3) << childNames().join(QLatin1Char(' ')).toStdString();
@@ -294,17 +295,17 @@ TEST_F(CanvasContextMenusRun, SheetMenuDuplicatesDeletesAndLocksTheSheet)
     ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
     ASSERT_NO_FATAL_FAILURE(shootMenu(kBesideTheSheet, QStringLiteral("ContextMenuSheet")));
     auto sheets = [&] { return sheetsIn(documentPath()); };
-    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, "Duplicate"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(kBesideTheSheet), "Duplicate"))
         << shot(QStringLiteral("ContextMenuSheetNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(sheets().size(), 2);
     ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
-    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, "Delete"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(kBesideTheSheet), "Delete"))
         << shot(QStringLiteral("ContextMenuSheetNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(sheets().size(), 1);
     ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
-    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, "Locked"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(kBesideTheSheet), "Locked"))
         << shot(QStringLiteral("ContextMenuSheetNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_TRUE(sheets().at(0).toObject().value(QStringLiteral("locked")).toBool());
@@ -333,10 +334,10 @@ TEST_F(CanvasContextMenusRun, ItemsTreeMenuRemovesTheArtworksChildSwatches)
     ASSERT_NO_FATAL_FAILURE(select(artworkRow));
     ASSERT_NO_FATAL_FAILURE(shootMenu(artworkRow, QStringLiteral("ContextMenuItemsTree")));
 
-    ASSERT_TRUE(chooseContextEntry(artworkRow, "Remove Selected Swatches"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(artworkRow), "Remove Selected Swatches"))
         << shot(QStringLiteral("ContextMenuTreeNotTaken")).toStdString();
     EXPECT_TRUE(coralAt(artwork)) << shot(QStringLiteral("ContextMenuTreeSelectedTookCoral")).toStdString();
-    ASSERT_TRUE(chooseContextEntry(artworkRow, "Remove Child Swatches"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(artworkRow), "Remove Child Swatches"))
         << shot(QStringLiteral("ContextMenuTreeNotTaken")).toStdString();
     EXPECT_TRUE(waitFor([&] { return !coralAt(artwork); }, 5000))
         << shot(QStringLiteral("ContextMenuTreeStillCoral")).toStdString();
@@ -362,7 +363,7 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuExportsTheVariationsAsLooks)
     ASSERT_NO_FATAL_FAILURE(shootMenu(product, QStringLiteral("ContextMenuSlxItem")));
     ASSERT_NO_FATAL_FAILURE(select(body));
     ASSERT_NO_FATAL_FAILURE(shootMenu(body, QStringLiteral("ContextMenuSlxPart")));
-    ASSERT_TRUE(chooseContextEntry(body, "Item Menu", "Export Variations for 3D..."))
+    ASSERT_TRUE(menus.chooseContextEntry(at(body), "Item Menu", "Export Variations for 3D..."))
         << shot(QStringLiteral("ContextMenuSlxNotTaken")).toStdString();
     const QString dialog = QStringLiteral("Export Variations as...");
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(dialog); }, 10000))
@@ -394,14 +395,14 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuCopiesAndPastesTheMaterials)
     ASSERT_NO_FATAL_FAILURE(select(body));
     // In the Item Menu after Remove Tint, Delete, Duplicate, Locked and the
     // four Move entries.
-    ASSERT_TRUE(chooseContextEntry(body, "Item Menu", "Copy Colors And Textures"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(body), "Item Menu", "Copy Colors And Textures"))
         << shot(QStringLiteral("ContextMenuSlxCopyNotTaken")).toStdString();
     focusWindow();
     input.key("bracketleft", kAlt);
     ASSERT_TRUE(bodyIs(bluish)) << shot(QStringLiteral("ContextMenuSlxNotOcean")).toStdString();
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(select(body));
-    ASSERT_TRUE(chooseContextEntry(body, "Item Menu", "Paste Colors And Textures"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(body), "Item Menu", "Paste Colors And Textures"))
         << shot(QStringLiteral("ContextMenuSlxPasteNotTaken")).toStdString();
     EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuSlxNotPasted")).toStdString();
     shot(QStringLiteral("ContextMenuSlxPasted"));
@@ -431,7 +432,7 @@ TEST_F(CanvasContextMenusRun, SlxPartMenuTakesTheBodysColour)
         SCOPED_TRACE(row.name);
         const QString n = QLatin1String(row.shotName);
         ASSERT_NO_FATAL_FAILURE(select(body));
-        ASSERT_TRUE(chooseContextEntry(body, row.name))
+        ASSERT_TRUE(menus.chooseContextEntry(at(body), row.name))
             << shot(QStringLiteral("ContextMenuSlxPartNotTaken") + n).toStdString();
         EXPECT_TRUE(waitFor([&] { return distance() > 60; }, 10000))
             << shot(QStringLiteral("ContextMenuSlxPartStillCoral") + n).toStdString();
@@ -567,7 +568,8 @@ TEST_F(ContextSampleRun, RemoveEntriesTakeOnlyTheirOwnersColours)
         ASSERT_NO_FATAL_FAILURE(select(row.at));
         ASSERT_NO_FATAL_FAILURE(shootMenu(row.at, picture));
         ASSERT_NO_FATAL_FAILURE(select(row.at));
-        ASSERT_TRUE(chooseContextEntry(row.at, row.entry)) << shot(picture + QStringLiteral("NotTaken")).toStdString();
+        ASSERT_TRUE(menus.chooseContextEntry(at(row.at), row.entry))
+            << shot(picture + QStringLiteral("NotTaken")).toStdString();
         if (row.shown) {
             EXPECT_TRUE(waitFor(row.shown, 5000)) << shot(picture + QStringLiteral("StillShown")).toStdString();
         }
@@ -584,12 +586,12 @@ TEST_F(ContextSampleRun, RemoveEntriesTakeOnlyTheirOwnersColours)
     }
     // The photo's and the sheet's tints once more, kept this time.
     ASSERT_NO_FATAL_FAILURE(select(kBareSheet));
-    ASSERT_TRUE(chooseContextEntry(kBareSheet, "Remove Swatch"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(kBareSheet), "Remove Swatch"))
         << shot(QStringLiteral("ContextMenuCardNotTaken")).toStdString();
     // With the sheet selected its frame covers the photo: the click picks
     // the photo all the same.
     ASSERT_NO_FATAL_FAILURE(select(kTinted));
-    ASSERT_TRUE(chooseContextEntry(kTinted, "Remove Swatch"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(kTinted), "Remove Swatch"))
         << shot(QStringLiteral("ContextMenuTintedNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     quitAndCheckLog();
@@ -650,7 +652,7 @@ TEST_F(CanvasContextMenusRun, SelectionMenuDistributesThreePhotos)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         selectAll();
-        ASSERT_TRUE(chooseContextEntry(square, row.name))
+        ASSERT_TRUE(menus.chooseContextEntry(at(square), row.name))
             << shot(QStringLiteral("ContextMenuDistributeNotTaken")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         shot(QStringLiteral("ContextMenu") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
@@ -683,7 +685,7 @@ TEST_F(CanvasContextMenusRun, SelectionMenuCopiesAndPastesTheFlasksMaterials)
     ASSERT_NO_FATAL_FAILURE(shootMenu(body, QStringLiteral("ContextMenuAllItems")));
     // Paste is enabled once something is copied.
     selectAll();
-    ASSERT_TRUE(chooseContextEntry(body, "Copy Colors And Textures"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(body), "Copy Colors And Textures"))
         << shot(QStringLiteral("ContextMenuAllCopyNotTaken")).toStdString();
     // A click on one of a selection keeps the selection: Escape clears it.
     focusWindow();
@@ -697,7 +699,7 @@ TEST_F(CanvasContextMenusRun, SelectionMenuCopiesAndPastesTheFlasksMaterials)
     input.key("Escape");
     screenSettles(window());
     selectAll();
-    ASSERT_TRUE(chooseContextEntry(body, "Paste Colors And Textures"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(body), "Paste Colors And Textures"))
         << shot(QStringLiteral("ContextMenuAllPasteNotTaken")).toStdString();
     EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllNotPasted")).toStdString();
     shot(QStringLiteral("ContextMenuAllPasted"));
@@ -752,8 +754,8 @@ TEST_F(ContextSampleRun, ImageItemMenuRemovesTheArtworksTint)
     // Escape from the Item Menu, with Remove Tint current, takes nothing.
     {
         OpenedMenu menu;
-        ASSERT_TRUE(openContextMenu(body, &menu)) << shot(QStringLiteral("ImageTintNoMenu")).toStdString();
-        ASSERT_TRUE(walkEntries(menu, {QStringLiteral("Item Menu"), QStringLiteral("Remove Tint")}, -1));
+        ASSERT_TRUE(menus.openContextMenu(at(body), &menu)) << shot(QStringLiteral("ImageTintNoMenu")).toStdString();
+        ASSERT_TRUE(menus.walkEntries(menu, {QStringLiteral("Item Menu"), QStringLiteral("Remove Tint")}, -1));
         screenSettles(grabScreen().rect());
         shot(QStringLiteral("ContextMenuImageItemMenu"));
         const QImage withMenu = grabScreen();
@@ -765,7 +767,7 @@ TEST_F(ContextSampleRun, ImageItemMenuRemovesTheArtworksTint)
         EXPECT_TRUE(waitFor(stillTinted, 5000)) << shot(QStringLiteral("ImageTintEscaped")).toStdString();
     }
 
-    ASSERT_TRUE(chooseContextEntry(body, "Item Menu", "Remove Tint"))
+    ASSERT_TRUE(menus.chooseContextEntry(at(body), "Item Menu", "Remove Tint"))
         << shot(QStringLiteral("ImageTintNotTaken")).toStdString();
     input.move(cap);
     EXPECT_TRUE(waitFor(showsCoral, 10000)) << shot(QStringLiteral("ImageTintStillTinted")).toStdString();

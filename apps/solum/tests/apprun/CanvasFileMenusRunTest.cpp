@@ -39,7 +39,7 @@ protected:
     // Opens the menu, takes its entry and waits for the window of the title.
     bool openedByMenu(const QString &menu, const QString &entry, const QString &windowTitle)
     {
-        return chooseMenuEntry(menu, entry) && windowShown(windowTitle);
+        return menus.chooseMenuEntry(menu, entry) && windowShown(windowTitle);
     }
     QString titles() const { return input.windowTitles().join(QStringLiteral(", ")); }
     // File > New Project from Hueloom Asset (Shift+N) on a copy of the 3D
@@ -181,7 +181,7 @@ TEST_F(CanvasFileMenusRun, BrookholdsAndHelpEntriesOpenTheirWindowsAndEscapeClos
     const char *const entries[] = {"Hueloom Website", "Hueloom Documentation", "Hueloom Community Forum"};
     for (int entry = 1; entry <= 3; ++entry) {
         SCOPED_TRACE(pages[entry - 1]);
-        ASSERT_TRUE(chooseMenuEntry("Help", entries[entry - 1]));
+        ASSERT_TRUE(menus.chooseMenuEntry("Help", entries[entry - 1]));
         EXPECT_TRUE(waitFor(
             [&] {
                 QFile file(opened);
@@ -223,7 +223,7 @@ TEST_F(CanvasFileMenusRun, SavingWithCleanupOnSaveDropsTheAssetsNoItemUses)
     EXPECT_TRUE(QFileInfo::exists(unusedFolder + QStringLiteral("/photo.png")));
 
     // The entry only ticks a setting; the keys after it come after it.
-    ASSERT_TRUE(chooseMenuEntry("Brookholds", "Cleanup Unused Assets on Save"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Brookholds", "Cleanup Unused Assets on Save"));
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
     ASSERT_NO_FATAL_FAILURE(save());
@@ -279,7 +279,7 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     }
 
     // Add Empty Palette: a second palette beside the one the sheet shows.
-    ASSERT_TRUE(chooseMenuEntry("Palettes", "Add Empty Palette"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Palettes", "Add Empty Palette"));
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 2; }, 10000)) << paletteFiles().join(' ').toStdString();
@@ -303,11 +303,11 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     EXPECT_EQ(selected(), first);
 
     // Duplicate Selected Palette, then Remove Selected Palette.
-    ASSERT_TRUE(chooseMenuEntry("Palettes", "Duplicate Selected Palette"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Palettes", "Duplicate Selected Palette"));
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 3; }, 10000)) << paletteFiles().join(' ').toStdString();
-    ASSERT_TRUE(chooseMenuEntry("Palettes", "Remove Selected Palette"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Palettes", "Remove Selected Palette"));
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 2; }, 10000)) << paletteFiles().join(' ').toStdString();
@@ -338,7 +338,7 @@ TEST_F(CanvasFileMenusRun, OpenAndSaveAsCancelKeepTheProjectAndSaveAsWritesItEls
         {"Export Current Sheet", kCtrl, "e", "Export Current Sheet"},
         {"Export Entire Project", kCtrlShift, "e", "Export Project"},
     };
-    auto saveAs = [&] { ASSERT_TRUE(chooseMenuEntry("File", "Save Project As...")); };
+    auto saveAs = [&] { ASSERT_TRUE(menus.chooseMenuEntry("File", "Save Project As...")); };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         focusWindow();
@@ -393,7 +393,7 @@ TEST_F(CanvasFileMenusRun, ConsolidateProjectAcceptedPacksTheProject)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QImage idle = grabScreen();
-    ASSERT_TRUE(chooseMenuEntry("File", "Consolidate Project"));
+    ASSERT_TRUE(menus.chooseMenuEntry("File", "Consolidate Project"));
     // Return takes the dialog once it shows.
     EXPECT_TRUE(waitFor([&] { return changedPixels(idle, grabScreen(), window()) > 2000; }, 10000))
         << shot(QStringLiteral("AppConsolidateNoDialog")).toStdString();
@@ -475,13 +475,13 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     ASSERT_GT(atStart, 1000) << shot(QStringLiteral("AppDocumentStart")).toStdString();
 
     // Next Document: the other document; Previous: back.
-    ASSERT_TRUE(chooseMenuEntry("Document", "Next Document"))
+    ASSERT_TRUE(menus.chooseMenuEntry("Document", "Next Document"))
         << shot(QStringLiteral("AppDocumentNoMenu")).toStdString();
     int count = 0;
     EXPECT_TRUE(waitFor([&] { return (count = shown()) < atStart * 3 / 4 || count > atStart * 4 / 3; }, 5000))
         << count << " " << shot(QStringLiteral("AppDocumentNext")).toStdString();
     const int other = count;
-    ASSERT_TRUE(chooseMenuEntry("Document", "Previous Document"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Document", "Previous Document"));
     EXPECT_TRUE(waitFor([&] { return qAbs((count = shown()) - atStart) < atStart / 10; }, 5000))
         << count << " " << other << " " << shot(QStringLiteral("AppDocumentPrevious")).toStdString();
 
@@ -493,7 +493,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     const auto dialogShown
         = [&] { return waitFor([&] { return changedPixels(withoutDialog, grabScreen(), middle) > 2000; }, 10000); };
     logMark = folder.log().size();
-    ASSERT_TRUE(chooseMenuEntry("Document", "Add Document"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Document", "Add Document"));
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
     ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppDocumentNoField")).toStdString();
     shot(QStringLiteral("AppDocumentAdd"));
@@ -501,7 +501,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     waitFor([&] { return changedPixels(withoutDialog, grabScreen(), middle) < 200; }, 10000);
     ASSERT_EQ(app->process().state(), QProcess::Running);
     logMark = folder.log().size();
-    ASSERT_TRUE(chooseMenuEntry("Document", "Add Document"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Document", "Add Document"));
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
     ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppDocumentNoField")).toStdString();
     input.type(QStringLiteral("Third"));
@@ -513,7 +513,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     EXPECT_TRUE(waitFor([&] { return documentFiles().size() == 3; }, 20000)) << documentFiles().join(' ').toStdString();
 
     // Duplicate Current Document: a copy, saved.
-    ASSERT_TRUE(chooseMenuEntry("Document", "Duplicate Current Document"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Document", "Duplicate Current Document"));
     screenSettles(window());
     focusWindow();
     input.key("s", kCtrl);
@@ -521,7 +521,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     EXPECT_EQ(documentFiles().filter(QStringLiteral(" copy")).size(), 1) << documentFiles().join(' ').toStdString();
 
     // Delete Current Document: one fewer.
-    ASSERT_TRUE(chooseMenuEntry("Document", "Delete Current Document"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Document", "Delete Current Document"));
     screenSettles(window());
     focusWindow();
     input.key("s", kCtrl);
@@ -590,7 +590,7 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
     ASSERT_NO_FATAL_FAILURE(startOn(project));
 
     // It may change nothing on the screen; the keys after it come after it.
-    ASSERT_TRUE(chooseMenuEntry("Brookholds", "Cleanup Unused Assets Now"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Brookholds", "Cleanup Unused Assets Now"));
     screenSettles(window());
     // A change the document holds, so that the save shows on disk.
     ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
@@ -604,7 +604,7 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
     const QRect frame = window();
     const QPoint middle = frame.center();
     const QImage before = grabScreen();
-    ASSERT_TRUE(chooseMenuEntry("Help", "About Hueloom"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Help", "About Hueloom"));
     QImage screen;
     auto covered = [&] {
         screen = grabScreen();
@@ -675,7 +675,7 @@ TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile
     input.key("equal", kCtrlShift);
     EXPECT_TRUE(changesWindow([&] { input.click(window().center()); }))
         << shot(QStringLiteral("AppFileExport3DNotSelected")).toStdString();
-    ASSERT_TRUE(walkMenu({"File", "Export", "Export Variations of Selected Asset for 3D..."}));
+    ASSERT_TRUE(menus.walkMenu({"File", "Export", "Export Variations of Selected Asset for 3D..."}));
     shot(QStringLiteral("AppFileExport3DMenu"));
     const QImage under = grabScreen();
     input.key("Return");

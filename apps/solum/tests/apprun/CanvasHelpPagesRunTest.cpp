@@ -19,7 +19,7 @@ TEST_F(CanvasHelpPagesRun, DocumentationWithoutABrowserSaysWhereThePageIs)
     extraEnvironment.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
     extraEnvironment.insert(QStringLiteral("BROWSER"), QString());
     ASSERT_NO_FATAL_FAILURE(startEmpty());
-    ASSERT_TRUE(chooseMenuEntry("Help", "Hueloom Documentation"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Help", "Hueloom Documentation"));
     const QString box = QStringLiteral("No Web Browser");
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(box); }, 10000))
         << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "

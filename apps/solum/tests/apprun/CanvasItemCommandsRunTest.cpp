@@ -177,8 +177,8 @@ TEST_F(CanvasItemCommandsRun, ACancelledExportToSvgReportsNothing)
         << shot(QStringLiteral("ItemCommandsSvgDialogUndrawn")).toStdString();
     input.key("Escape");
     ASSERT_TRUE(windowGone(dialog));
-    // Nothing must come: time for a message that should not show.
-    QThread::msleep(2000);
+    // No message must come.
+    ASSERT_TRUE(menus.inputHandled());
     const QString path = shot(QStringLiteral("ItemCommandsSvgCancelled"));
     EXPECT_FALSE(input.windowTitles().contains(QStringLiteral("Export to SVG finished"))) << path.toStdString();
     EXPECT_FALSE(input.windowTitles().contains(QStringLiteral("Error exporting to SVG image"))) << path.toStdString();
@@ -259,7 +259,7 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
         // The enabled entries follow the selection.
         screenSettles(window());
         if (!row.entry.isEmpty()) {
-            ASSERT_TRUE(chooseMenuPath(QStringList{QStringLiteral("Sheet")} + row.entry))
+            ASSERT_TRUE(menus.chooseMenuPath(QStringList{QStringLiteral("Sheet")} + row.entry))
                 << shot(QStringLiteral("ItemCommandsNoSheetMenu")).toStdString();
         }
         // A change of order shows nothing on the side-by-side items; the save
@@ -303,19 +303,19 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
         };
         ASSERT_TRUE(photoShown());
         ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
-        ASSERT_TRUE(chooseMenuEntry(row.menu, row.name));
+        ASSERT_TRUE(menus.chooseMenuEntry(row.menu, row.name));
         screenSettles(window());
         // A click picks no locked item; the sheet's lock let its photo go.
         if (row.reselect) {
             ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
         }
         input.key("Delete");
-        // Nothing must change: time for a delete that should not come.
-        QThread::msleep(1000);
+        // Nothing must change.
+        ASSERT_TRUE(menus.inputHandled());
         screenSettles(window());
         EXPECT_TRUE(photoShown()) << shot(QStringLiteral("ItemCommandsLockedDeleted")).toStdString();
         shot(QStringLiteral("ItemCommandsLocked"));
-        ASSERT_TRUE(chooseMenuEntry(row.menu, row.unlock));
+        ASSERT_TRUE(menus.chooseMenuEntry(row.menu, row.unlock));
         screenSettles(window());
         input.click(at(kPhoto));
         screenSettles(window());
@@ -359,7 +359,7 @@ TEST_F(CanvasItemCommandsRun, SwatchAndMaterialRemovalsTakeTheArtworksColour)
         if (row.key) {
             input.key(row.key, row.modifiers);
         } else {
-            ASSERT_TRUE(chooseMenuEntry("Items", row.name));
+            ASSERT_TRUE(menus.chooseMenuEntry("Items", row.name));
         }
         EXPECT_TRUE(waitFor([&] { return !coralAt(kArtwork); }, 5000))
             << shot(QStringLiteral("ItemCommandsStillCoral")).toStdString();
@@ -390,7 +390,7 @@ TEST_F(CanvasItemCommandsRun, ItemVariantsSwitchThePhotosPicture)
     input.key("bracketright");
     EXPECT_TRUE(waitFor(photoBlue, 5000)) << shot(QStringLiteral("ItemCommandsNextVariant")).toStdString();
     shot(QStringLiteral("ItemCommandsNextVariant"));
-    ASSERT_TRUE(chooseMenuEntry("Items", "Previous Item Variant"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Items", "Previous Item Variant"));
     EXPECT_TRUE(waitFor([&] { return !photoBlue(); }, 5000))
         << shot(QStringLiteral("ItemCommandsPreviousVariant")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());

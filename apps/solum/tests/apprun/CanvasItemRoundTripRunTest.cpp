@@ -82,7 +82,8 @@ protected:
     void takeTool(const char *tool)
     {
         screenSettles(window());
-        ASSERT_TRUE(chooseMenuEntry("Edit", "Tools", tool)) << shot(QStringLiteral("RoundTripNoTool")).toStdString();
+        ASSERT_TRUE(menus.chooseMenuEntry("Edit", "Tools", tool))
+            << shot(QStringLiteral("RoundTripNoTool")).toStdString();
     }
 
     QMap<QString, QImage> exportOf(const QString &projectFolder, const QString &name)
@@ -393,11 +394,7 @@ TEST_F(CanvasItemRoundTripRun, APlacedContactSheetComesBackAndIsExported)
         const QImage &was = without.value(it.key());
         const QRect region(inPicture(picture, place.left(), place.top()),
                            inPicture(picture, place.right(), place.bottom()));
-        int changed = 0;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x)
-                if (!nearColour(picture.pixelColor(x, y), was.pixelColor(x, y), 20))
-                    ++changed;
+        const int changed = pixelsApart(picture, was, region, 20);
         // Three small cells, one a variation, in the spacing's margins.
         EXPECT_GT(changed, region.width() * region.height() / 8);
     }
@@ -464,11 +461,7 @@ TEST_F(CanvasItemRoundTripRun, APlacedThreeDItemComesBackAndIsExported)
         const QImage &was = without.value(it.key());
         const QRect region(inPicture(picture, place.left(), place.top()),
                            inPicture(picture, place.right(), place.bottom()));
-        int changed = 0;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x)
-                if (!nearColour(picture.pixelColor(x, y), was.pixelColor(x, y), 20))
-                    ++changed;
+        const int changed = pixelsApart(picture, was, region, 20);
         // The item's backdrop is transparent in every look: only the
         // product, about a tenth of its place, changes the sheet.
         EXPECT_GT(changed, region.width() * region.height() / 16);

@@ -32,7 +32,7 @@ protected:
     }
     void lockSheet()
     {
-        ASSERT_TRUE(chooseMenuEntry("Sheet", "Lock Current Sheet"));
+        ASSERT_TRUE(menus.chooseMenuEntry("Sheet", "Lock Current Sheet"));
         screenSettles(window());
     }
 };
@@ -77,9 +77,8 @@ TEST_F(CanvasLockSaveRun, ALockAsTheFirstEditIsSavedAndKeptOnReopening)
         // Selected, the photo shows its frame.
         ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
         input.key("Delete");
-        // Nothing must change when the lock holds: time for a delete that
-        // should not come.
-        QThread::msleep(1000);
+        // Nothing must change when the lock holds.
+        ASSERT_TRUE(menus.inputHandled());
         screenSettles(window());
         EXPECT_TRUE(photoShown())
             << shot(QStringLiteral("LockSaveLockLost%1").arg(QString::fromLatin1(row.name))).toStdString();

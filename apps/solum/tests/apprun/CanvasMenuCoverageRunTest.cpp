@@ -101,7 +101,7 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
 
     // Its second entry: the first project, with its saved second sheet.
     const QImage secondShown = grabScreen();
-    ASSERT_TRUE(chooseMenuEntry("File", "Open Recent", projectFile()));
+    ASSERT_TRUE(menus.chooseMenuEntry("File", "Open Recent", projectFile()));
     ASSERT_TRUE(windowShown(firstTitle)) << titles().toStdString() << " "
                                          << shot(QStringLiteral("CoverageRecentNotOpened")).toStdString();
     EXPECT_TRUE(changesAndSettles(secondShown, window(), 20000));
@@ -123,15 +123,15 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_TRUE(changesAndSettles(closedShown, window(), 20000));
 
     // Clear Menu, after the two listed projects and the separator.
-    ASSERT_TRUE(walkMenu({"File", "Open Recent"})) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
+    ASSERT_TRUE(menus.walkMenu({"File", "Open Recent"})) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
     shot(QStringLiteral("CoverageOpenRecentListed"));
     input.key("Escape");
     input.key("Escape");
-    ASSERT_TRUE(chooseMenuEntry("File", "Open Recent", "Clear Menu"));
+    ASSERT_TRUE(menus.chooseMenuEntry("File", "Open Recent", "Clear Menu"));
     EXPECT_TRUE(waitFor([&] { return recentInSettings().isEmpty(); }, 5000))
         << recentInSettings().join(' ').toStdString() << " "
         << shot(QStringLiteral("CoverageNotCleared")).toStdString();
-    ASSERT_TRUE(walkMenu({"File", "Open Recent"})) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
+    ASSERT_TRUE(menus.walkMenu({"File", "Open Recent"})) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
     shot(QStringLiteral("CoverageOpenRecentCleared"));
     ASSERT_TRUE(changesWindow([&] {
         input.key("Escape");
@@ -146,8 +146,8 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_TRUE(changesAndSettles(openShown, input.frameOfWindowTitled(closedTitle), 20000));
     focusWindow();
     input.key("r", kCtrl);
-    // Nothing must open: time for a project that should not.
-    QThread::msleep(2000);
+    // Nothing must open.
+    ASSERT_TRUE(menus.inputHandled());
     EXPECT_TRUE(input.windowTitles().contains(closedTitle)) << titles().toStdString();
 
     // Exit (Ctrl+Q) with nothing unsaved ends the program at once.
@@ -183,7 +183,7 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
     QStringList expected = childTypes();
     for (const auto &tool : tools) {
         SCOPED_TRACE(tool.name);
-        ASSERT_TRUE(chooseMenuEntry("Edit", "Tools", tool.name));
+        ASSERT_TRUE(menus.chooseMenuEntry("Edit", "Tools", tool.name));
         screenSettles(window());
         ASSERT_TRUE(changesWindow([&] { input.drag(at(placeFrom), at(placeTo)); }));
         shot(QStringLiteral("CoveragePlaced") + QString::fromLatin1(tool.type));
@@ -216,7 +216,7 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
     EXPECT_TRUE(changesWindow([&] { input.key("m"); }));
 
     const QString preferences = QStringLiteral("Hueloom Preferences");
-    ASSERT_TRUE(chooseMenuEntry("Edit", "Preferences..."));
+    ASSERT_TRUE(menus.chooseMenuEntry("Edit", "Preferences..."));
     ASSERT_TRUE(windowShown(preferences))
         << titles().toStdString() << " " << shot(QStringLiteral("CoverageNoPreferences")).toStdString();
     // Its frame is known once the window is placed.
@@ -248,13 +248,13 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     const QColor barGrey(0xdd, 0xdd, 0xdd);
     ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(foot) == barGrey; }, 10000))
         << shot(QStringLiteral("CoverageNoStatusBar")).toStdString();
-    ASSERT_TRUE(chooseMenuEntry("View", "Status Bar"));
+    ASSERT_TRUE(menus.chooseMenuEntry("View", "Status Bar"));
     EXPECT_TRUE(waitFor([&] { return grabScreen().pixelColor(foot) != barGrey; }, 5000))
         << shot(QStringLiteral("CoverageStatusBarStays")).toStdString();
 
     // Snapping off, then Item Corners on: kept in the settings.
-    ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Corners"));
-    ASSERT_TRUE(chooseMenuEntry("View", "Snapping Enabled"));
+    ASSERT_TRUE(menus.chooseMenuEntry("View", "Snap to...", "Item Corners"));
+    ASSERT_TRUE(menus.chooseMenuEntry("View", "Snapping Enabled"));
 
     // The photo moved a little by a drag and put back by Undo.
     const QRect photo = photoBounds(grabScreen(), canvas);
@@ -275,7 +275,7 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     ASSERT_TRUE(waitFor([&] { return photoBounds(grabScreen(), canvas).width() > 4; }, 10000))
         << shot(QStringLiteral("CoverageNoCard")).toStdString();
     screenSettles(frame);
-    ASSERT_TRUE(chooseMenuEntry("View", "Multi sheet view"));
+    ASSERT_TRUE(menus.chooseMenuEntry("View", "Multi sheet view"));
     EXPECT_TRUE(waitFor([&] { return photoBounds(grabScreen(), canvas).isEmpty(); }, 5000))
         << shot(QStringLiteral("CoverageSingleSheet")).toStdString();
     shot(QStringLiteral("CoverageSingleSheet"));
@@ -405,7 +405,7 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     // the menu is gone and the text shows its editing background.
     const QImage notEditing = grabScreen();
     logMark = folder.log().size();
-    ASSERT_TRUE(chooseMenuEntry("Items", "Edit Item"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Items", "Edit Item"));
     EXPECT_TRUE(waitFor([&] { return changedPixels(notEditing, grabScreen(), canvas) > 5000; }, 10000))
         << shot(QStringLiteral("CoverageNotEditing")).toStdString();
     ASSERT_TRUE(folder.itemTakesKeys(logMark)) << shot(QStringLiteral("CoverageEditNoKeys")).toStdString();
@@ -425,7 +425,7 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     focusWindow();
     EXPECT_TRUE(changesWindow([&] { input.key("Escape"); }));
     const QImage without = grabScreen();
-    ASSERT_TRUE(chooseMenuEntry("Items", "Linked Items..."));
+    ASSERT_TRUE(menus.chooseMenuEntry("Items", "Linked Items..."));
     EXPECT_TRUE(waitFor([&] { return changedPixels(without, grabScreen(), frame) > 5000; }, 10000));
     screenSettles(frame);
     const QImage with = grabScreen();
@@ -438,7 +438,7 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     ASSERT_NO_FATAL_FAILURE(save());
     ASSERT_EQ(sheetsIn(documentPath()).size(), 2);
     const QImage twoSheets = grabScreen();
-    ASSERT_TRUE(chooseMenuEntry("Sheet", "Delete Current Sheet"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Sheet", "Delete Current Sheet"));
     EXPECT_TRUE(changesAndSettles(twoSheets, frame));
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_EQ(sheetsIn(documentPath()).size(), 1) << shot(QStringLiteral("CoverageSheetKept")).toStdString();

@@ -112,7 +112,7 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
             input.focusWindowTitled(kTitleSuffix);
             switch (row.open) {
             case Open::MenuEntry:
-                if (!chooseMenuEntry("Items", row.entry))
+                if (!menus.chooseMenuEntry("Items", row.entry))
                     return false;
                 break;
             case Open::Key:
@@ -383,17 +383,12 @@ TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppMenusNoNewProject")).toStdString();
     ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppMenusNewProjectNoField")).toStdString();
     input.type(QStringLiteral("Poster"));
-    for (int i = 0; i < 3; ++i)
-        input.key("Tab");
+    ASSERT_TRUE(tabTo(QStringLiteral("widthField"))) << shot(QStringLiteral("AppMenusNoWidthField")).toStdString();
     input.key("a", {QStringLiteral("Control_L")});
     input.type(QStringLiteral("600"));
-    input.key("Tab");
-    input.key("Tab");
+    ASSERT_TRUE(tabTo(QStringLiteral("heightField"))) << shot(QStringLiteral("AppMenusNoHeightField")).toStdString();
     input.key("a", {QStringLiteral("Control_L")});
     input.type(QStringLiteral("600"));
-    // For the picture only: the field's blinking caret never lets the
-    // dialog hold still, and Return after it is taken in turn.
-    QThread::msleep(500);
     shot(QStringLiteral("AppMenusNewProject"));
     input.key("Return");
     QImage screen;
@@ -505,7 +500,7 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
     input.focusWindowTitled(kTitleSuffix);
     screenSettles(window);
     const QImage withoutDialog = grabScreen();
-    ASSERT_TRUE(chooseMenuEntry("File", "Consolidate Project"));
+    ASSERT_TRUE(menus.chooseMenuEntry("File", "Consolidate Project"));
     // Escape goes to the dialog once it shows.
     ASSERT_TRUE(dialogShown(withoutDialog, window)) << shot(QStringLiteral("AppMenusNoConsolidate")).toStdString();
     screenSettles(window);
@@ -565,7 +560,7 @@ TEST_F(CanvasMenusRun, SheetKeysMoveBetweenSheetsAndDuplicateAddsOne)
     // A copy of the current sheet, the menu's way.
     // The copy is shown once made.
     bool chosen = false;
-    ASSERT_TRUE(changesWindow([&] { chosen = chooseMenuEntry("Sheet", "Duplicate Current Sheet"); }));
+    ASSERT_TRUE(changesWindow([&] { chosen = menus.chooseMenuEntry("Sheet", "Duplicate Current Sheet"); }));
     ASSERT_TRUE(chosen);
     save();
     const QJsonArray sheets = sheetsIn(documentPath());

@@ -113,7 +113,8 @@ TEST_F(CanvasMoreMenusRun, AddHueloomAssetInsertsThePickAndAsksAboutItsColours)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         focusWindow();
-        ASSERT_TRUE(chooseMenuEntry("Items", row.entry)) << shot(QStringLiteral("MoreMenusNoItemsMenu")).toStdString();
+        ASSERT_TRUE(menus.chooseMenuEntry("Items", row.entry))
+            << shot(QStringLiteral("MoreMenusNoItemsMenu")).toStdString();
         ASSERT_NO_FATAL_FAILURE(pickFirstIn(chooserTitle, sample + QStringLiteral("/Assets/Product")));
         if (row.answer) {
             ASSERT_TRUE(windowShown(question)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
@@ -158,8 +159,8 @@ TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksC
     QRect photo;
     double scale = 1;
     ASSERT_NO_FATAL_FAILURE(lowerTheArtwork(artwork, photo, scale));
-    ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Sheet Bounds"));
-    ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Centers"));
+    ASSERT_TRUE(menus.chooseMenuEntry("View", "Snap to...", "Sheet Bounds"));
+    ASSERT_TRUE(menus.chooseMenuEntry("View", "Snap to...", "Item Centers"));
     auto photoY = [&] { return number(child(QStringLiteral("Photo")), "localTransform.position.y"); };
     // 30 units right, where no corner's x is near one of the artwork's, and
     // 20.8 down: the photo's top 0.8 units (within ten pixels) below the
@@ -172,7 +173,7 @@ TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksC
     } rows[] = {{"Item Corners on", 20}, {"Item Corners off", NAN}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Corners"));
+        ASSERT_TRUE(menus.chooseMenuEntry("View", "Snap to...", "Item Corners"));
         input.drag(photo.center(), photo.center() + pixels);
         screenSettles(window());
         shot(QStringLiteral("MoreMenusSnapped") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
@@ -188,7 +189,7 @@ TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksC
         ASSERT_DOUBLE_EQ(photoY(), 0);
     }
     // On once more: kept when the program ends.
-    ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Corners"));
+    ASSERT_TRUE(menus.chooseMenuEntry("View", "Snap to...", "Item Corners"));
     quitAndCheckLog();
     const QSettings settings(folder.settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(settings.value(QStringLiteral("Canvas/Workspace/snapToCorners")).toString(), QStringLiteral("true"));
@@ -220,7 +221,7 @@ TEST_F(CanvasMoreMenusRun, LinkAndImportExternalPaletteTakeThePickedPalette)
     screenSettles(window());
 
     // Link: no copy, the project names the palette's own file.
-    ASSERT_TRUE(chooseMenuEntry("Palettes", "Link External Palette"))
+    ASSERT_TRUE(menus.chooseMenuEntry("Palettes", "Link External Palette"))
         << shot(QStringLiteral("MoreMenusNoPalettesMenu")).toStdString();
     ASSERT_NO_FATAL_FAILURE(pickTyped(QStringLiteral("Link palettes"), external));
     screenSettles(window());
@@ -232,7 +233,7 @@ TEST_F(CanvasMoreMenusRun, LinkAndImportExternalPaletteTakeThePickedPalette)
     EXPECT_EQ(paletteFiles().size(), 1) << paletteFiles().join(' ').toStdString();
 
     // Import: a copy of the file among the project's palettes.
-    ASSERT_TRUE(chooseMenuEntry("Palettes", "Import External Palette"))
+    ASSERT_TRUE(menus.chooseMenuEntry("Palettes", "Import External Palette"))
         << shot(QStringLiteral("MoreMenusNoPalettesMenu")).toStdString();
     ASSERT_NO_FATAL_FAILURE(pickTyped(QStringLiteral("Import palettes"), external));
     screenSettles(window());

@@ -27,7 +27,7 @@ TEST_F(CanvasPicturePathRun, APictureChosenByItsTypedFolderIsStoredRelativeToThe
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QString chooserTitle = QStringLiteral("Select Image...");
-    ASSERT_TRUE(chooseMenuEntry("Items", "Add Image..."));
+    ASSERT_TRUE(menus.chooseMenuEntry("Items", "Add Image..."));
     ASSERT_TRUE(windowShown(chooserTitle)) << shot(QStringLiteral("PicturePathNoChooser")).toStdString();
     ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
     const QRect chooser = input.frameOfWindowTitled(chooserTitle);

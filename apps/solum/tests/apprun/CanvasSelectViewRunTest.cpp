@@ -127,7 +127,7 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     ASSERT_EQ(childTypes(), all) << described().toStdString();
 
     // From the menu with the text selected.
-    ASSERT_TRUE(chooseMenuEntry("Edit", "Select Items of Matching Type"))
+    ASSERT_TRUE(menus.chooseMenuEntry("Edit", "Select Items of Matching Type"))
         << shot(QStringLiteral("SelectViewNoEditMenu")).toStdString();
     input.key("Delete");
     ASSERT_NO_FATAL_FAILURE(saveNow());
@@ -166,9 +166,9 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     input.drag(before.center(), before.center() + step);
     const QRect panned = photoShiftedFrom(before, step.x());
     EXPECT_NEAR(panned.left() - before.left(), step.x(), 4) << shot(QStringLiteral("SelectViewPanned")).toStdString();
-    // The view must go no further than the drag took it: nothing to await.
+    // The view must go no further than the drag took it.
     input.key("Escape");
-    QThread::msleep(300);
+    ASSERT_TRUE(menus.inputHandled());
     screenSettles(window());
     ASSERT_NEAR(settledPhoto().left(), panned.left(), 1) << shot(QStringLiteral("SelectViewPannedOn")).toStdString();
     input.drag(panned.center(), panned.center() + step);
@@ -228,7 +228,7 @@ TEST_F(CanvasSelectViewRun, SheetMasksDrawWhatLiesOutsideTheSheetAsTheySay)
     shot(QStringLiteral("SelectViewLowOpacity"));
     const QColor backdrop = colourAt(background);
 
-    auto chooseMask = [&](const char *mask) { return chooseMenuEntry("View", "Sheet Mask", mask); };
+    auto chooseMask = [&](const char *mask) { return menus.chooseMenuEntry("View", "Sheet Mask", mask); };
     ASSERT_TRUE(chooseMask("No Mask"));
     ASSERT_TRUE(waitFor([&] { return photoLike(colourAt(outside)); }, 5000))
         << describe(colourAt(outside)) << " " << shot(QStringLiteral("SelectViewNoMask")).toStdString();
@@ -250,7 +250,7 @@ TEST_F(CanvasSelectViewRun, SheetMasksDrawWhatLiesOutsideTheSheetAsTheySay)
 
     // Walked to No Mask and left by Escape: still fully masked once the
     // menus are gone.
-    ASSERT_TRUE(walkMenu({"View", "Sheet Mask", "No Mask"}));
+    ASSERT_TRUE(menus.walkMenu({"View", "Sheet Mask", "No Mask"}));
     ASSERT_TRUE(changesWindow([&] {
         for (int level = 0; level < 3; ++level)
             input.key("Escape");
@@ -310,7 +310,7 @@ TEST_F(CanvasSelectViewRun, SnappingToSheetBoundsAndItemCentersFollowsTheEntries
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         if (row.turnOff) {
-            ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", row.turnOff));
+            ASSERT_TRUE(menus.chooseMenuEntry("View", "Snap to...", row.turnOff));
         }
         const QPoint pixels(int(std::lround(30 * scale)), int(std::lround(row.down * scale)));
         ASSERT_TRUE(changesWindow([&] { input.drag(photo.center(), photo.center() + pixels); }));
@@ -366,7 +366,7 @@ TEST_F(CanvasSelectViewRun, SelectUsingAlphaDecidesWhetherSeeThroughPixelsPick)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         if (row.toggle) {
-            ASSERT_TRUE(chooseMenuEntry("View", "Select using Alpha"));
+            ASSERT_TRUE(menus.chooseMenuEntry("View", "Select using Alpha"));
         }
         // A click beside the sheet first: nothing selected, and the next
         // click picks the front candidate.

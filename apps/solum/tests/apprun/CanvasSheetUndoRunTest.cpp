@@ -22,7 +22,7 @@ TEST_F(CanvasSheetUndoRun, UndoingADuplicatedSheetShowsTheSheetAgain)
     const QRect photo = photoBounds(grabScreen(), sampleCanvas());
     ASSERT_FALSE(photo.isEmpty()) << shot(QStringLiteral("CanvasSheetUndoNoPhoto")).toStdString();
 
-    ASSERT_TRUE(changesWindow([&] { ASSERT_TRUE(chooseMenuEntry("Sheet", "Duplicate Current Sheet")); }))
+    ASSERT_TRUE(changesWindow([&] { ASSERT_TRUE(menus.chooseMenuEntry("Sheet", "Duplicate Current Sheet")); }))
         << shot(QStringLiteral("CanvasSheetUndoNotDuplicated")).toStdString();
     shot(QStringLiteral("CanvasSheetUndoDuplicated"));
     focusWindow();

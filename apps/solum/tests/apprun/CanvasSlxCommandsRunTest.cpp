@@ -11,8 +11,6 @@ using namespace AppRun;
 
 namespace {
 
-const QStringList kCtrl{QStringLiteral("Control_L")};
-const QStringList kCtrlShift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
 
 // The entries, by their menus' titles and their texts.
 const QStringList kImportVariations{QStringLiteral("Variations"), QStringLiteral("Import Variations from SLX project")};
@@ -120,7 +118,7 @@ TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
     const int many = inner.width() * inner.height() / 4 / 4;
 
     ASSERT_NO_FATAL_FAILURE(cancelEntry(kToggleFlatColors, QStringLiteral("CanvasSlxFlatCancelled")));
-    QThread::msleep(1500);
+    ASSERT_TRUE(menus.inputHandled());
     EXPECT_LT(changed(lit, grabScreen(), inner), many / 20)
         << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxFlatCancelled")).toStdString();
 
@@ -147,7 +145,7 @@ TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
     const auto blue = [&] { return bluePart(grabScreen(), inner).width() > inner.width() / 2; };
     ASSERT_NO_FATAL_FAILURE(cancelEntry(kImportVariations, QStringLiteral("CanvasSlxImportCancelled")));
     input.key("bracketleft", {QStringLiteral("Alt_L")});
-    QThread::msleep(1500);
+    ASSERT_TRUE(menus.inputHandled());
     path = saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxImportCancelled"));
     EXPECT_FALSE(blue()) << path.toStdString();
     EXPECT_FALSE(redPart(grabScreen(), inner).isEmpty()) << path.toStdString();
@@ -181,7 +179,7 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
 
     // Leaving Save with Escape writes nothing.
     ASSERT_NO_FATAL_FAILURE(cancelEntry(kSaveSlx, QStringLiteral("CanvasSlxSaveCancelled")));
-    QThread::msleep(1500);
+    ASSERT_TRUE(menus.inputHandled());
     EXPECT_EQ(contents(project), original);
 
     // Saved with the new look.
@@ -196,8 +194,9 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
         const QByteArray before = contents(project);
         ASSERT_NO_FATAL_FAILURE(cancelEntry(entry, shot));
         input.key("s", kCtrl);
-        // Nothing to await: the save of an unchanged project writes nothing.
-        QThread::msleep(2000);
+        // The save of an unchanged project writes nothing: it is over once
+        // the next input is taken.
+        ASSERT_TRUE(menus.inputHandled());
         EXPECT_EQ(contents(project), before) << savedLooks(project).join(", ").toStdString();
     };
     ASSERT_NO_FATAL_FAILURE(cancelledAndSaved(kUndo, QStringLiteral("CanvasSlxUndoCancelled")));
@@ -264,8 +263,6 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
         [&] { return distinctColours(grabScreen(), input.frameOfWindowTitled(kSaveProjectDialog)) > 8; }, 20000));
     input.key("a", kCtrl);
     input.type(copy);
-    // For the picture only: the caret blinks, and Return is taken in turn.
-    QThread::msleep(300);
     saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxCopyDialog"));
     input.key("Return");
     const bool written = waitFor([&] { return savedLooks(copy).size() == 3; }, 30000);

@@ -37,7 +37,7 @@ TEST_F(CanvasTableColumnsRun, UntickingAColumnHidesThatColumnOnly)
     screenSettles(window());
     EXPECT_TRUE(child(QStringLiteral("Swatches")).value(QStringLiteral("visibleColumns")).toArray().isEmpty());
     // The table's cells are clear between their texts.
-    ASSERT_TRUE(chooseMenuEntry("View", "Select using Alpha"));
+    ASSERT_TRUE(menus.chooseMenuEntry("View", "Select using Alpha"));
     focusWindow();
     ASSERT_TRUE(changesWindow([&] { input.click(at(kTable)); }));
     ASSERT_TRUE(changesWindow([&] { input.key("u"); }));

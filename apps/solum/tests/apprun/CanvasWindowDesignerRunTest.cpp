@@ -124,7 +124,8 @@ TEST_F(CanvasDesignerRun, EditItemIsOfferedOnlyWhereThereIsAnEditor)
         focusWindow();
         input.drag(at(row.from), at(row.to));
         screenSettles(window());
-        ASSERT_TRUE(openMenu(QStringLiteral("Items"))) << shot(QStringLiteral("DesignerNoItemsMenu")).toStdString();
+        ASSERT_TRUE(menus.openMenu(QStringLiteral("Items")))
+            << shot(QStringLiteral("DesignerNoItemsMenu")).toStdString();
         screenSettles(window());
         const QImage menu = grabScreen();
         const QString picture = saveScreenshot(menu, QStringLiteral("DesignerEditItem_") + QLatin1String(row.item));
@@ -202,7 +203,7 @@ TEST_F(CanvasDesignerRun, CopyIsOfferedOnlyWithAnItemSelected)
         focusWindow();
         input.click(at(row.click));
         screenSettles(window());
-        ASSERT_TRUE(openMenu(QStringLiteral("Edit"))) << shot(QStringLiteral("DesignerNoEditMenu")).toStdString();
+        ASSERT_TRUE(menus.openMenu(QStringLiteral("Edit"))) << shot(QStringLiteral("DesignerNoEditMenu")).toStdString();
         screenSettles(window());
         const QImage menu = grabScreen();
         const QString picture = saveScreenshot(menu, QStringLiteral("DesignerCopy_") + QLatin1String(row.what));

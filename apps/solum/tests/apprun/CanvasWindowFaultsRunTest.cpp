@@ -32,13 +32,13 @@ protected:
 TEST_F(CanvasWindowFaultsRun, TheFileMenuOpensAfterCloseProject)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
-    ASSERT_TRUE(chooseMenuEntry("File", "Close Project"));
+    ASSERT_TRUE(menus.chooseMenuEntry("File", "Close Project"));
     const QString closedTitle = QStringLiteral("Hueloom");
     ASSERT_TRUE(windowShown(closedTitle)) << shot(QStringLiteral("FaultsNotClosed")).toStdString();
     ASSERT_TRUE(window().isEmpty()) << "a window titled as one with a project";
     ASSERT_FALSE(input.frameOfWindowTitled(closedTitle).isEmpty());
     input.focusWindowTitled(closedTitle);
-    EXPECT_TRUE(openMenu(QStringLiteral("File"))) << shot(QStringLiteral("FaultsFileMenuClosed")).toStdString();
+    EXPECT_TRUE(menus.openMenu(QStringLiteral("File"))) << shot(QStringLiteral("FaultsFileMenuClosed")).toStdString();
     input.key("Escape");
     quitAndCheckLog();
 }
@@ -56,7 +56,7 @@ TEST_F(CanvasWindowFaultsRun, AClickSelectsWhileAPlacingToolIsChosen)
     const QPoint placeTo(796, 346);
     for (const char *tool : {"Palette Tool", "Table Tool"}) {
         SCOPED_TRACE(tool);
-        ASSERT_TRUE(chooseMenuEntry("Edit", "Tools", tool));
+        ASSERT_TRUE(menus.chooseMenuEntry("Edit", "Tools", tool));
         screenSettles(window());
         ASSERT_TRUE(changesWindow([&] { input.drag(at(placeFrom), at(placeTo)); }));
     }

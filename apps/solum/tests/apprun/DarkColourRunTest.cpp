@@ -30,16 +30,6 @@ protected:
     }
 };
 
-int exactly(const QImage &picture, const QColor &colour)
-{
-    int count = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if ((picture.pixel(x, y) & 0xffffff) == (colour.rgb() & 0xffffff))
-                ++count;
-    return count;
-}
-
 } // namespace
 
 TEST_F(DarkColourRun, TypedDarkColoursComeBackExactly)
@@ -85,5 +75,6 @@ TEST_F(DarkColourRun, TypedDarkColoursComeBackExactly)
     ASSERT_FALSE(picture.isNull());
     quitAndCheckLog();
     // The flask's body, flat in the picture, in exactly the colour typed.
-    EXPECT_GT(exactly(picture, kept), 1000) << saveScreenshot(picture, QStringLiteral("DarkExported")).toStdString();
+    EXPECT_GT(pixelsNear(picture, picture.rect(), kept, 0), 1000)
+        << saveScreenshot(picture, QStringLiteral("DarkExported")).toStdString();
 }

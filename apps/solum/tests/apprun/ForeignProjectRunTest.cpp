@@ -120,6 +120,7 @@ protected:
                 if (longest > 1000)
                     break;
             }
+            // A sample of the thread's system call: /proc tells no change.
             QThread::msleep(20);
         }
         return longest;

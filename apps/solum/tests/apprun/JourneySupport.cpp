@@ -191,6 +191,17 @@ int pixelsNear(const QImage &image, const QRect &region, const QColor &colour, i
     return count;
 }
 
+int pixelsApart(const QImage &a, const QImage &b, const QRect &region, int tolerance)
+{
+    const QRect inside = region.intersected(a.rect()).intersected(b.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (!nearColour(a.pixelColor(x, y), b.pixelColor(x, y), tolerance))
+                ++count;
+    return count;
+}
+
 int darkestIn(const QImage &image, const QRect &region)
 {
     int darkest = 255;
@@ -200,24 +211,38 @@ int darkestIn(const QImage &image, const QRect &region)
     return darkest;
 }
 
-void JourneyTest::SetUp()
+void JourneyBase::SetUp()
 {
     ASSERT_TRUE(input.isValid()) << "the X server's test extension";
 }
 
-void JourneyTest::start(const QStringList &arguments, const QString &expectedTitle)
+void JourneyBase::startProgram(const QStringList &arguments)
 {
     const int framesBefore = folder.log().count(kCanvasWindowShown);
     const int fitsBefore = folder.log().count(kCanvasFitted);
     app.reset(new AppProcess(folder, arguments, extraEnvironment));
-    ASSERT_TRUE(waitFor([&] { return folder.log().count(kCanvasWindowShown) > framesBefore; }, 60000)) << why();
+    // The process's end, awaited a tenth of a second at a time, ends the
+    // wait early: a program that stopped on its way says so at once.
+    const auto reached = [&](const QString &line, int before, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (folder.log().count(line) <= before && timer.elapsed() < timeoutMs
+               && !app->process().waitForFinished(100)) { }
+        return folder.log().count(line) > before;
+    };
+    ASSERT_TRUE(reached(kCanvasWindowShown, framesBefore, 120000)) << why();
+    // The sheets are fitted into the view once the project is open, which
+    // may come after the first frames.
+    ASSERT_TRUE(reached(kCanvasFitted, fitsBefore, 60000)) << why();
+}
+
+void JourneyTest::start(const QStringList &arguments, const QString &expectedTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram(arguments));
     title = expectedTitle;
     ASSERT_TRUE(windowShown(title, 30000)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
                                            << shot(QStringLiteral("AppJourneyNoTitle")).toStdString();
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(kTitleSuffix); }, 30000)) << why();
-    // The sheets are fitted into the view once the project is open, which
-    // may come after the first frames.
-    ASSERT_TRUE(waitFor([&] { return folder.log().count(kCanvasFitted) > fitsBefore; }, 30000)) << why();
     screenSettles(window());
 }
 
@@ -397,7 +422,7 @@ void JourneyTest::addSheetByReturn()
     ASSERT_TRUE(changesAndSettles(withDialog, frame)) << shot(QStringLiteral("AppJourneyNoNewSheet")).toStdString();
 }
 
-QString JourneyTest::notes() const
+QString JourneyBase::notes() const
 {
     QStringList lines = folder.log().split(QLatin1Char('\n'));
     lines = lines.filter(QRegularExpression(QStringLiteral("^(WARN|ERROR|INFO|FATAL)|UI\\.Qt")));
@@ -406,7 +431,7 @@ QString JourneyTest::notes() const
     return lines.mid(qMax(0, lines.size() - 40)).join(QLatin1Char('\n'));
 }
 
-std::string JourneyTest::why() const
+std::string JourneyBase::why() const
 {
     if (!app)
         return "not started";
@@ -421,17 +446,31 @@ std::string JourneyTest::why() const
         .toStdString();
 }
 
-QString JourneyTest::shot(const QString &name) const
+QString JourneyBase::shot(const QString &name) const
 {
     return saveScreenshot(grabScreen(), name);
 }
 
-bool JourneyTest::windowShown(const QString &text, int timeoutMs)
+bool JourneyBase::windowShown(const QString &text, int timeoutMs)
 {
     return waitFor([&] { return input.windowTitles().contains(text); }, timeoutMs);
 }
 
-bool JourneyTest::windowGone(const QString &text, int timeoutMs)
+bool JourneyTest::tabTo(const QString &fieldName)
+{
+    const QString named = QStringLiteral("in '") + fieldName + QLatin1Char('\'');
+    for (int step = 0; step < 20; ++step) {
+        const int mark = folder.log().size();
+        input.key("Tab");
+        if (!folder.keysGoTo(mark, QString()))
+            return false;
+        if (folder.keysGoTo(mark, named, 0))
+            return true;
+    }
+    return false;
+}
+
+bool JourneyBase::windowGone(const QString &text, int timeoutMs)
 {
     return waitFor([&] { return !input.windowTitles().contains(text); }, timeoutMs);
 }

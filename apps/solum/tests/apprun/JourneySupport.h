@@ -1,5 +1,16 @@
 #pragma once
 
+// The journeys' support, file by file:
+// - AppProcess.h: the program in a private home (AppFolder, AppProcess), its
+//   log, the screen grabbed and compared, waitFor.
+// - XInput.h: keys and pointer as a user's reach the program, and the titles
+//   and frames of its windows.
+// - MenuDriver.h: menus found by the text a person reads, walked by keys;
+//   inputHandled() for a step that must change nothing.
+// - JourneySupport.h (this file): the canvas journeys' fixture, JourneyTest.
+// - SlxRunSupport.h: the runs on a 3D project, SlxRunFixture.
+// - RunnerSupport.h: scripts run through the script runner.
+//
 // What the journeys through the canvas window share: the journeys' small
 // project (a 200 x 100 sheet, a photo on its left half and a vector artwork
 // on its right half, three variations), built once by the script runner and
@@ -85,20 +96,52 @@ double number(const QJsonObject &object, const char *path);
 bool nearColour(const QColor &a, const QColor &b, int tolerance = 6);
 // How many pixels of the region are near the colour.
 int pixelsNear(const QImage &image, const QRect &region, const QColor &colour, int tolerance = 6);
+// How many pixels of the region differ between two pictures by more than
+// the tolerance in a channel (every pixel, unlike changedPixels).
+int pixelsApart(const QImage &a, const QImage &b, const QRect &region, int tolerance);
 
-// The fixture of a journey: a private program folder, the keyboard and
-// pointer, and the program over a project.
-class JourneyTest : public ::testing::Test
+// What every journey holds and does, whatever the program is started on: a
+// private program folder, the keyboard and pointer, the menus, the program
+// with the environment added to it, its start, pictures of the screen and
+// what a failure tells.
+class JourneyBase : public ::testing::Test
+{
+protected:
+    using OpenedMenu = MenuDriver::OpenedMenu;
+
+    void SetUp() override;
+
+    // Starts the program with the arguments and waits until its canvas
+    // window drew a frame of its own and fitted the opened sheets into its
+    // view (the log is the folder's, so earlier runs count too); fails,
+    // saying why, when the program never got there.
+    void startProgram(const QStringList &arguments);
+    // The program's log without its texture bookkeeping, for failure messages.
+    QString notes() const;
+    // What a run that shows no window tells of itself.
+    std::string why() const;
+    // The whole screen, saved under the name; returns the path.
+    QString shot(const QString &name) const;
+    bool windowShown(const QString &text, int timeoutMs = 20000);
+    bool windowGone(const QString &text, int timeoutMs = 10000);
+
+    AppFolder folder;
+    XInput input;
+    // The canvas window's menus, entries found by their texts.
+    MenuDriver menus{input, folder, kTitleSuffix};
+    // Added to the program's environment by the next start.
+    QProcessEnvironment extraEnvironment;
+    std::unique_ptr<AppProcess> app;
+};
+
+// The fixture of a journey through the canvas window over a project.
+class JourneyTest : public JourneyBase
 {
 public:
     // A place given from the window's top left corner, on the screen.
     QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
 
 protected:
-    using OpenedMenu = MenuDriver::OpenedMenu;
-
-    void SetUp() override;
-
     // Starts the program with the arguments, waits for a first frame of
     // its canvas window of its own (the log is the folder's, so earlier runs
     // count too), for the title and gives the window the keyboard.
@@ -165,23 +208,10 @@ protected:
     // window's fields; the picture written, null (with a failure) when none
     // came.
     QImage exportShownSheet(const QString &into, const QString &name);
-    // The program's log without its texture bookkeeping, for failure messages.
-    QString notes() const;
-    // What a run that shows no window tells of itself.
-    std::string why() const;
-    // The whole screen, saved under the name; returns the path.
-    QString shot(const QString &name) const;
-    bool windowShown(const QString &text, int timeoutMs = 20000);
-    bool windowGone(const QString &text, int timeoutMs = 10000);
-    // The menus, as MenuDriver works them.
-    bool walkMenu(const QStringList &path) { return menus.walkMenu(path); }
-    bool chooseMenuPath(const QStringList &path) { return menus.chooseMenuPath(path); }
-    template <typename... Texts>
-    bool chooseMenuEntry(const QString &menu, const Texts &...entries)
-    {
-        return menus.chooseMenuEntry(menu, entries...);
-    }
-    bool openMenu(const QString &menuTitle, OpenedMenu *opened = nullptr) { return menus.openMenu(menuTitle, opened); }
+    // Moves the keys by Tab to the field of that object name, as the
+    // program logs where the keys go; false when a round of the dialog's
+    // fields never reached it.
+    bool tabTo(const QString &fieldName);
     // Does what act does to the window and waits until the window changed
     // and holds still; false when it never changed.
     template <typename Act>
@@ -195,40 +225,10 @@ protected:
     // Quits as the system asks (SIGTERM): nothing asks, the program ends
     // cleanly and the log holds no QML warning.
     void quitAndCheckLog();
-    // Context menus at a place from the window's corner.
-    bool openContextMenu(QPoint inWindow, OpenedMenu *opened = nullptr)
-    {
-        return menus.openContextMenu(at(inWindow), opened);
-    }
-    bool chooseContextPath(QPoint inWindow, const QStringList &path)
-    {
-        return menus.chooseContextPath(at(inWindow), path);
-    }
-    template <typename... Texts>
-    bool chooseContextEntry(QPoint inWindow, const Texts &...entries)
-    {
-        return chooseContextPath(inWindow, {QString(entries)...});
-    }
-    bool waitForOpenedMenu(int logsBefore, const QStringList &path, const QImage &before, OpenedMenu *menu)
-    {
-        return menus.waitForOpenedMenu(logsBefore, path, before, menu);
-    }
-    int openedMenuLogs() const { return menus.openedMenuLogs(); }
-    bool walkEntries(OpenedMenu &menu, const QStringList &entries, int currentInSubmenu)
-    {
-        return menus.walkEntries(menu, entries, currentInSubmenu);
-    }
-
-    AppFolder folder;
     // The log's size before a step whose log lines are awaited.
     int logMark = 0;
-    XInput input;
-    MenuDriver menus{input, folder, kTitleSuffix};
-    // Added to the program's environment by the next start.
-    QProcessEnvironment extraEnvironment;
     QString project;
     QString title;
-    std::unique_ptr<AppProcess> app;
 };
 
 } // namespace AppRun

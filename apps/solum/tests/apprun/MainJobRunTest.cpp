@@ -267,8 +267,8 @@ TEST_F(MainJobRun, ABrokenDocumentOpensWithItsReadingErrorAndSavingLeavesItsFile
     }
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(QStringLiteral(" - Hueloom")); }, 10000));
     input.key("s", kCtrl);
-    // Nothing must be written: time for a save that should not come.
-    QThread::msleep(2000);
+    // Nothing must be written.
+    ASSERT_TRUE(menus.inputHandled());
     app->quit(20000);
     EXPECT_EQ(digestOf(documentFile), broken);
 }

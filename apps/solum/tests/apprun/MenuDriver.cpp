@@ -265,6 +265,32 @@ bool MenuDriver::cancelMenuPath(const QStringList &path, const QString &shotName
     return menuGone(withMenu, top.geometry, path, "leaving");
 }
 
+bool MenuDriver::inputHandled()
+{
+    QString first;
+    waitFor(
+        [&] {
+            const QJsonArray titles = lastLogged(m_folder.log(), kMenuTitlesLog).array();
+            for (const QJsonValue &value : titles)
+                if (value.toObject().value(QStringLiteral("enabled")).toBool()) {
+                    first = value.toObject().value(QStringLiteral("title")).toString();
+                    return true;
+                }
+            return false;
+        },
+        5000);
+    if (first.isEmpty()) {
+        ADD_FAILURE() << "no menu on the menu bar to show that the input before was handled";
+        return false;
+    }
+    OpenedMenu menu;
+    if (!openMenu(first, &menu))
+        return false;
+    const QImage withMenu = grabScreen();
+    m_input.key("Escape");
+    return menuGone(withMenu, menu.geometry, {first}, "leaving");
+}
+
 bool MenuDriver::openContextMenu(QPoint onScreen, OpenedMenu *opened)
 {
     const QImage noMenu = grabScreen();

@@ -67,6 +67,12 @@ public:
         return cancelMenuPath({menu, QString(entries)...});
     }
 
+    // Opens the menu bar's first menu and leaves it by Escape. The program
+    // takes input in the order it was sent, so once that menu has shown,
+    // every key and click sent before it has been handled: what a journey
+    // waits for when a step must change nothing.
+    bool inputHandled();
+
     // Right-clicks the place on the screen and waits until the context menu
     // it opens is logged, drawn and holds still.
     bool openContextMenu(QPoint onScreen, OpenedMenu *opened = nullptr);
@@ -74,6 +80,11 @@ public:
     // through the submenus of the texts before it, by the arrow keys and
     // Return; waits until the menu is gone. Texts are as for walkMenu.
     bool chooseContextPath(QPoint onScreen, const QStringList &path);
+    template <typename... Texts>
+    bool chooseContextEntry(QPoint onScreen, const Texts &...entries)
+    {
+        return chooseContextPath(onScreen, {QString(entries)...});
+    }
 
     // Waits for a log of an open menu after that many, for the menu of that
     // path, drawn over the screen as it was before.

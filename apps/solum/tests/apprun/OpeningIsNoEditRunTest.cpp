@@ -36,7 +36,7 @@ TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndoAndQuitsWithout
     // nothing tells when: time for a choice that must not come.
     QThread::msleep(1500);
     screenSettles(window());
-    ASSERT_TRUE(openMenu(QStringLiteral("Edit"))) << shot(QStringLiteral("OpeningIsNoEditNoMenu")).toStdString();
+    ASSERT_TRUE(menus.openMenu(QStringLiteral("Edit"))) << shot(QStringLiteral("OpeningIsNoEditNoMenu")).toStdString();
     // The whole menu drawn, its entries' states too.
     screenSettles(QRect(at(QPoint(0, 20)), QSize(300, 300)));
     const QImage menu = grabScreen();

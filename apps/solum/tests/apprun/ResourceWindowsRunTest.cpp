@@ -154,8 +154,9 @@ TEST(ResourceWindowsRun, TheCanvasWindowsKeyOpensTheSourceBrowserOnTheProject)
     // project keeps once saved; saved, the program quits without asking.
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
     input.key("s", {QStringLiteral("Control_L")});
-    // Nothing to await: the save finds every file as it is and writes none.
-    QThread::msleep(2000);
+    // The save finds every file as it is and writes none: it is over once
+    // the next input is taken.
+    ASSERT_TRUE(MenuDriver(input, folder).inputHandled());
     EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
     const QString log = folder.log();
     EXPECT_FALSE(log.contains("WARN  UI.Qt")) << log.toStdString();

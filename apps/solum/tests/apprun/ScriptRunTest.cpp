@@ -988,3 +988,79 @@ TEST(ScriptRun, TheRuleSetsHelpShowsRulesItTakes)
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("True\nTrue\nFalse\nTrue\n")) << run.errors.toStdString();
 }
+
+// Stored variations with equal colours share one colour assignment. A script
+// changes a stored variation only through that variation: the shared
+// assignment reached through the sheet's list refuses the change, the one
+// reached through a variation is that variation's own.
+TEST(ScriptRun, AColourChangeReachesOnlyTheVariationTheScriptNames)
+{
+    AppFolder folder;
+    const QString projectFolder = folder.path() + QStringLiteral("/Shared");
+    const QByteArray common = "import sys\n"
+                              "import hueloom, hueloom.canvas as canvas, hueloom.brookhold as brookhold\n"
+                              "def colours(sheet):\n"
+                              "    out = []\n"
+                              "    for v in [sheet.workingVariation] + list(sheet.variations):\n"
+                              "        s = v.call('getEffectiveSwatch', sheet, 0)\n"
+                              "        out.append('%s=%s' % (v.name, s.color.rgba if s else None))\n"
+                              "    print(' '.join(out))\n"
+                              "def swatch(*rgb):\n"
+                              "    s = hueloom.Swatch()\n"
+                              "    s.color = hueloom.Color(*rgb)\n"
+                              "    return s\n";
+    const RunnerRun edit = runScript(folder,
+                                     common
+                                         + "project = canvas.Project()\n"
+                                           "project.call('initializeProject', 'Shared', sys.argv[1])\n"
+                                           "document = project.call('createDocument', 'Shared')\n"
+                                           "sheet = canvas.SheetItem(document)\n"
+                                           "sheet.call('addToParent', document)\n"
+                                           "for name in ('A', 'B'):\n"
+                                           "    v = canvas.Variation(sheet)\n"
+                                           "    v.name = name\n"
+                                           "    sheet.call('addVariation', v)\n"
+                                           "print([type(a).__name__ + ' ' + a.name for a in sheet.colorAssignments])\n"
+                                           "try:\n"
+                                           "    sheet.colorAssignmentsObj[1].call('setObjectSwatch', sheet, 0, "
+                                           "swatch(1, 0, 0))\n"
+                                           "except RuntimeError as error:\n"
+                                           "    print(str(error).split(':')[0])\n"
+                                           "colours(sheet)\n"
+                                           "b = sheet.variations[1].colorAssignmentTemplate\n"
+                                           "b.call('setObjectSwatch', sheet, 0, swatch(1, 0, 0))\n"
+                                           "print(b.name, [a.name for a in sheet.colorAssignments])\n"
+                                           "colours(sheet)\n"
+                                           "# A's alone now: the list reaches it as before.\n"
+                                           "sheet.colorAssignmentsObj[1].call('setObjectSwatch', sheet, 0, "
+                                           "swatch(0, 1, 0))\n"
+                                           "sheet.workingColors.call('setObjectSwatch', sheet, 0, swatch(0, 0, 1))\n"
+                                           "colours(sheet)\n"
+                                           "for r in (document.owningResource, project.owningResource):\n"
+                                           "    print(repr(r.call('save', False, 0)))\n",
+                                     {projectFolder});
+    EXPECT_EQ(edit.exitCode, 0) << edit.errors.toStdString();
+    EXPECT_EQ(edit.output,
+              QStringLiteral("['ColorAssignment Working', 'ColorAssignment Color Assignment 1']\n"
+                             "The colour assignment \"Color Assignment 1\" is shared by the stored variations \"A\", "
+                             "\"B\", which would all change\n"
+                             "Working=None A=None B=None\n"
+                             "Color Assignment 2 ['Working', 'Color Assignment 1', 'Color Assignment 2']\n"
+                             "Working=None A=None B=(1.0, 0.0, 0.0, 1.0)\n"
+                             "Working=(0.0, 0.0, 1.0, 1.0) A=(0.0, 1.0, 0.0, 1.0) B=(1.0, 0.0, 0.0, 1.0)\n"
+                             "''\n''\n"))
+        << edit.errors.toStdString();
+
+    const RunnerRun read = runScript(folder,
+                                     common
+                                         + "opened = canvas.Project.openProject(sys.argv[1] + '/Project.hulm')\n"
+                                           "directory = opened['projectDirectoryHandle']\n"
+                                           "document = brookhold.ResourceHandle(directory.stringIdentifier\n"
+                                           "                                    + '/Documents/Shared.hdm').finalAsset\n"
+                                           "colours(document.sheets[0])\n",
+                                     {projectFolder});
+    EXPECT_EQ(read.exitCode, 0) << read.errors.toStdString();
+    EXPECT_EQ(read.output,
+              QStringLiteral("Working=(0.0, 0.0, 1.0, 1.0) A=(0.0, 1.0, 0.0, 1.0) B=(1.0, 0.0, 0.0, 1.0)\n"))
+        << read.errors.toStdString();
+}

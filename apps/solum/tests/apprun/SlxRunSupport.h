@@ -5,9 +5,7 @@
 // the canvas, the 3D edit mode entered by a double click on the item, and
 // the colours and marks read off the screen.
 
-#include "AppProcess.h"
-#include "MenuDriver.h"
-#include "XInput.h"
+#include "JourneySupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +19,9 @@
 
 namespace AppRun {
 
-const QString kCanvasWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
 const QString kCanvasTitle = QStringLiteral("Unsaved Project - Hueloom");
 const QString kSavePrompt = QStringLiteral("Save current workspace?");
 const QString kColoursQuestion = QStringLiteral("Embedded Colors Found");
-const QString kCanvasFittedToView = QStringLiteral("Canvas fitted to its view: ");
 const QString kUnsavedChanges = QStringLiteral("Unsaved Changes");
 const QString kStoreState = QStringLiteral("Store current state?");
 
@@ -70,6 +66,21 @@ inline QRect bluePart(const QImage &screen, const QRect &region)
                     [](const QColor &c) { return c.blue() - c.red() > 80 && c.blue() - c.green() > 70; });
 }
 
+// The red material's thumbnail in the material picker under the part: the
+// lowest red on the screen's middle, whose bottom row gives it away.
+inline QRect redThumbnail(const QImage &screen)
+{
+    const QRect band(screen.width() / 4, 0, screen.width() / 2, 1);
+    for (int y = screen.height() * 9 / 10; y > screen.height() / 2; --y) {
+        if (redPart(screen, band.translated(0, y)).isEmpty())
+            continue;
+        // Across the round thumbnail's middle, above its lowest row.
+        const QRect row = redPart(screen, band.translated(0, y - 10));
+        return QRect(row.left(), y - 20, row.width(), 20);
+    }
+    return QRect();
+}
+
 // The share of the region's pixels in the project window's black and dark
 // greys (the canvas around the item is light grey).
 inline double darkShare(const QImage &screen, const QRect &region)
@@ -105,7 +116,7 @@ inline QStringList savedLooks(const QString &project)
 }
 
 // A program run on a written 3D project ("Lit Part.slx" in the test's folder).
-class SlxRunFixture : public ::testing::Test
+class SlxRunFixture : public JourneyBase
 {
 protected:
     // Writes the project with the writer's options; `original` holds its bytes.
@@ -126,24 +137,7 @@ protected:
     {
         // The folder's log keeps earlier runs' lines: this run's first frame
         // is one more of them.
-        const int framesBefore = folder.log().count(kCanvasWindowShown);
-        const int fitsBefore = folder.log().count(kCanvasFittedToView);
-        app.reset(new AppProcess(folder, {project}, environment));
-        QElapsedTimer timer;
-        timer.start();
-        while (folder.log().count(kCanvasWindowShown) == framesBefore && timer.elapsed() < 120000
-               && !app->process().waitForFinished(100)) { }
-        const auto why = [&] {
-            return QStringLiteral("running %1, exit code %2\n%3\n%4\n%5")
-                .arg(app->process().state() == QProcess::Running)
-                .arg(app->process().exitCode())
-                .arg(app->standardError().right(3000), folder.log().right(3000), app->stacks())
-                .toStdString();
-        };
-        ASSERT_GT(folder.log().count(kCanvasWindowShown), framesBefore) << why();
-        // The view is fitted to the new canvas once, after its first frames:
-        // until then the item may still move under the pointer.
-        ASSERT_TRUE(waitFor([&] { return folder.log().count(kCanvasFittedToView) > fitsBefore; }, 60000)) << why();
+        ASSERT_NO_FATAL_FAILURE(startProgram({project}));
         ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kColoursQuestion); }, 60000))
             << input.windowTitles().join(", ").toStdString() << " "
             << saveScreenshot(grabScreen(), shot + QStringLiteral("NoQuestion")).toStdString() << "\n"
@@ -358,15 +352,8 @@ protected:
         app.reset();
     }
 
-    AppFolder folder;
-    XInput input;
-    // The canvas window's menus, entries found by their texts.
-    MenuDriver menus{input, folder};
-    // Added to the program's environment when it starts.
-    QProcessEnvironment environment;
     QString project;
     QByteArray original;
-    std::unique_ptr<AppProcess> app;
     QRect part, middle, band;
 };
 

@@ -90,7 +90,6 @@ TEST_F(SlxWindowCommandsRun, FullScreenHidesTheButtonsAndEscapeLeavesIt)
 
 namespace {
 
-const QStringList kCtrl{QStringLiteral("Control_L")};
 
 // The project with "Original" (red) and "Blue", and a picture beside it.
 class SlxFileCommandsRun : public SlxRunFixture
@@ -392,7 +391,7 @@ protected:
         opener.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(opened).toUtf8());
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        extraEnvironment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
     }
 
     QString opened;

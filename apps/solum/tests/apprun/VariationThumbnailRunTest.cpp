@@ -45,7 +45,7 @@ protected:
     QString undoEntry()
     {
         OpenedMenu edit;
-        if (!openMenu(QStringLiteral("Edit"), &edit))
+        if (!menus.openMenu(QStringLiteral("Edit"), &edit))
             return QString();
         input.key("Escape");
         const QString text = edit.entries.at(0).toObject().value(QStringLiteral("text")).toString();
@@ -85,7 +85,7 @@ TEST_F(VariationThumbnailRun, AColourUndoneLeavesTheThumbnailsAsTheyWere)
     while (!undone.contains(QStringLiteral("Undo Set Color")) && undone.size() < 5) {
         const QString entry = undoEntry();
         ASSERT_TRUE(entry.startsWith(QStringLiteral("Undo "))) << entry.toStdString();
-        ASSERT_TRUE(chooseMenuEntry(QStringLiteral("Edit"), entry))
+        ASSERT_TRUE(menus.chooseMenuEntry(QStringLiteral("Edit"), entry))
             << shot(QStringLiteral("ThumbnailNoUndo")).toStdString();
         undone << entry;
     }

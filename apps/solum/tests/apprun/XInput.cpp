@@ -31,6 +31,9 @@ struct XInput::Private
     void sync()
     {
         XSync(display, False);
+        // XSync says the server has the event, not that the program took
+        // it; a press and its release sent in one burst are apart by less
+        // than a person's, and the program has no way to say it read them.
         QThread::msleep(50);
     }
     unsigned int keycode(const char *name) const
@@ -291,6 +294,7 @@ void XInput::hoverAndClick(QPoint position)
     if (!isValid())
         return;
     move(position);
+    // A hover shows only once the pointer rests; nothing says it rested.
     QThread::msleep(200);
     d->fakeButton(d->display, 1, True, CurrentTime);
     d->sync();

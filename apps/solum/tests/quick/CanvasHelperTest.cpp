@@ -4,13 +4,16 @@
 #include "CanvasTestSupport.h"
 #include "QuickTestSupport.h"
 
+#include "model/base/SwatchReference.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/oblinkeditemsgroup.h"
+#include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/oblivematerialreference.h"
 #include "model/canvas/oboperations.h"
+#include "ui/canvas/UndoStack.h"
 #include "ui/quick/CanvasHelper.h"
 
 #include <QQmlEngine>
@@ -455,3 +458,51 @@ TEST_F(CanvasHelperTest, BadArgumentsGiveNeutralAnswersAndWarnings)
 }
 
 } // namespace
+
+// The property tabs' colour write: a colour is kept to the last of its 16
+// bits, a palette's reference as its palette position, and each write is one
+// undo step back to the swatch before it.
+TEST_F(CanvasHelperTest, AColourWriteIsExactKeepsPaletteReferencesAndIsUndone)
+{
+    const ResourceSP documentResource
+        = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
+    BaseItem *item = newImage(sheet.data());
+    ASSERT_TRUE(item);
+    qRegisterMetaType<Hueloom::Canvas::LinkedSheets *>("Hueloom::Canvas::LinkedSheets*");
+    Hueloom::Canvas::UI::UndoStack stack(project);
+    stack.registerProject();
+    ColorAssignment *colors = sheet->workingColors();
+    const uint point = 2;
+
+    // Steps of one 16-bit unit: an 8-bit rounding would merge them.
+    const QColor exact = QColor::fromRgba64(0x1234, 0xfedc, 0x0001, 0xffff);
+    ASSERT_TRUE(helper.setWorkingColor(item, int(point), exact));
+    ASSERT_TRUE(colors->getObjectSwatchPtr(item, point));
+    EXPECT_EQ(colors->getObjectSwatchPtr(item, point)->color().rgba64(), exact.rgba64());
+
+    const Hueloom::ObjectPointer<Hueloom::SwatchReference> reference(new Hueloom::SwatchReference());
+    reference->setVariantIndex(3);
+    ASSERT_TRUE(helper.setWorkingColor(item, int(point), QVariant::fromValue<QObject *>(reference.data())));
+    ASSERT_TRUE(colors->getObjectSwatchPtr(item, point));
+    EXPECT_EQ(colors->getObjectSwatchPtr(item, point)->index(), 3);
+    EXPECT_FALSE(colors->getObjectSwatchPtr(item, point)->color().isValid());
+
+    stack.stack().undo();
+    ASSERT_TRUE(colors->getObjectSwatchPtr(item, point));
+    EXPECT_EQ(colors->getObjectSwatchPtr(item, point)->index(), -1);
+    EXPECT_EQ(colors->getObjectSwatchPtr(item, point)->color().rgba64(), exact.rgba64());
+    stack.stack().undo();
+    EXPECT_FALSE(colors->getObjectSwatchPtr(item, point));
+
+    // Nothing to colour, or nothing to colour it with: refused, nothing stored.
+    const BaseItemSP dangling(new ImageItem(document.data()));
+    const struct
+    {
+        BaseItem *item;
+        int point;
+        QVariant value;
+    } refused[] = {{nullptr, 0, exact}, {dangling.data(), 0, exact}, {item, -1, exact}, {item, 0, QVariant(5)}};
+    for (const auto &test : refused)
+        EXPECT_FALSE(helper.setWorkingColor(test.item, test.point, test.value));
+    EXPECT_FALSE(colors->hasObjectSwatchesAssigned(item));
+}

@@ -1,5 +1,4 @@
 #include "ProviderTestSupport.h"
-#include "WaitFor.h"
 
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/ResourceTypeInfo.h"
@@ -33,7 +32,6 @@ using Hueloom::Brookhold::UI::RepositoryBrowser;
 
 namespace {
 
-using HueloomTest::waitFor;
 
 QModelIndex rowNamed(const QAbstractItemModel &model, const QString &name, const QModelIndex &parent = QModelIndex())
 {
@@ -58,7 +56,7 @@ protected:
         ASSERT_TRUE(image.save(folder + "/Pictures/red.png"));
         ASSERT_TRUE(writeFile(folder + "/notes.txt", "hello"));
         repository = addDiskRepository("Disk", folder);
-        ASSERT_TRUE(waitFor([&] { return childNamed(repository, "Pictures").data() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return childNamed(repository, "Pictures").data() != nullptr; }));
         RepositoryBrowser::setErrorReporter(
             [this](QWidget *, const QString &title, const QString &text) { reports << title + ": " + text; });
         RepositoryBrowser::setSaveFileNameAsker([this](QWidget *, const QString &caption, const QString &filter) {
@@ -100,9 +98,9 @@ TEST_F(RepositoryBrowserTest, ListsFiltersAndSavesUnderANameWithTheTypesExtensio
     EXPECT_EQ(browser.embeddedCheckBox()->text(), "Show embedded resources");
     browser.show();
     QAbstractItemModel &tree = *browser.treeView()->model();
-    ASSERT_TRUE(waitFor([&] { return rowNamed(tree, "notes.txt").isValid(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowNamed(tree, "notes.txt").isValid(); }));
     const QModelIndex pictures = rowNamed(tree, "Pictures");
-    ASSERT_TRUE(waitFor([&] { return rowNamed(tree, "red.png", rowNamed(tree, "Pictures")).isValid(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowNamed(tree, "red.png", rowNamed(tree, "Pictures")).isValid(); }));
     browser.treeView()->expandAll();
     QCoreApplication::processEvents();
     browser.grab().save(QCoreApplication::applicationDirPath() + "/repository-browser.png");
@@ -146,7 +144,7 @@ TEST_F(RepositoryBrowserTest, LoadingAndSavingShowTheirProgressTasks)
                               QAbstractItemView::ExtendedSelection, QDialogButtonBox::NoButton, true,
                               ResourceType_Unknown, true);
     QAbstractItemModel &tree = *browser.treeView()->model();
-    ASSERT_TRUE(waitFor([&] { return rowNamed(tree, "notes.txt").isValid(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowNamed(tree, "notes.txt").isValid(); }));
     select(browser, {rowNamed(tree, "notes.txt")});
     answer = root() + "/notes-copy.txt";
     const struct

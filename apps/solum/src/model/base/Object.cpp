@@ -522,29 +522,38 @@ void Object::changedFirst(const QString &) const
 {
 }
 
+// Thumbnails are made on worker threads: a queued copy of the notice would
+// carry a pointer to an object that may be gone on arrival, so every relay
+// is direct.
+struct Object::BubbledRelay
+{
+    BubbledSignal bit;
+    int signal;
+    int relay;
+};
+
+const QVector<Object::BubbledRelay> &Object::bubbledRelays()
+{
+    static const QVector<BubbledRelay> relays = [] {
+        const SignalIndexes &index = signalIndexes();
+        return QVector<BubbledRelay>{
+            {Bubbled_Changed, index.objectChanged, index.relayChildChanged},
+            {Bubbled_AboutToBeMoved, index.aboutToBeMoved, index.relayChildAboutToBeMoved},
+            {Bubbled_ChildAboutToBeMoved, index.childAboutToBeMoved, index.relayChildAboutToBeMoved},
+            {Bubbled_Moved, index.moved, index.relayChildMoved},
+            {Bubbled_ChildMoved, index.childMoved, index.relayChildMoved},
+            {Bubbled_Thumbnail, index.thumbnailChanged, index.relayChildThumbnailChanged},
+        };
+    }();
+    return relays;
+}
+
 void Object::connectBubbledSignals(QObject *parentObject)
 {
     Object *parent = qobject_cast<Object *>(parentObject);
     if (!parent)
         return;
-    const SignalIndexes &index = signalIndexes();
-    // Thumbnails are made on worker threads: a queued copy of the notice
-    // would carry a pointer to an object that may be gone on arrival, so
-    // every relay is direct.
-    const struct
-    {
-        BubbledSignal bit;
-        int signal;
-        int relay;
-    } relays[] = {
-        {Bubbled_Changed, index.objectChanged, index.relayChildChanged},
-        {Bubbled_AboutToBeMoved, index.aboutToBeMoved, index.relayChildAboutToBeMoved},
-        {Bubbled_ChildAboutToBeMoved, index.childAboutToBeMoved, index.relayChildAboutToBeMoved},
-        {Bubbled_Moved, index.moved, index.relayChildMoved},
-        {Bubbled_ChildMoved, index.childMoved, index.relayChildMoved},
-        {Bubbled_Thumbnail, index.thumbnailChanged, index.relayChildThumbnailChanged},
-    };
-    for (const auto &relay : relays) {
+    for (const BubbledRelay &relay : bubbledRelays()) {
         if (!bubbleWithoutConnection(parent, relay.bit))
             QMetaObject::connect(this, relay.signal, parent, relay.relay, Qt::DirectConnection);
     }
@@ -597,20 +606,11 @@ void Object::connectNotify(const QMetaMethod &signal)
     RefCountedObject::connectNotify(signal);
     if (signal.enclosingMetaObject() != &Object::staticMetaObject)
         return;
-    const SignalIndexes &index = signalIndexes();
     const int method = signal.methodIndex();
-    if (method == index.objectChanged)
-        noteConnected(Bubbled_Changed);
-    else if (method == index.thumbnailChanged)
-        noteConnected(Bubbled_Thumbnail);
-    else if (method == index.aboutToBeMoved)
-        noteConnected(Bubbled_AboutToBeMoved);
-    else if (method == index.childAboutToBeMoved)
-        noteConnected(Bubbled_ChildAboutToBeMoved);
-    else if (method == index.moved)
-        noteConnected(Bubbled_Moved);
-    else if (method == index.childMoved)
-        noteConnected(Bubbled_ChildMoved);
+    for (const BubbledRelay &relay : bubbledRelays()) {
+        if (relay.signal == method)
+            noteConnected(relay.bit);
+    }
 }
 
 void Object::connectChangedRelay(Object *from, Object *to)
@@ -632,57 +632,38 @@ bool Object::hasBeenConnected(BubbledSignal signal) const
 
 void Object::emitObjectChanged(Object *object, const QString &property)
 {
-    const ObjectSP parent = bubblingParent(Bubbled_Changed);
-    const bool first = parent && hasBeenConnected(Bubbled_Changed);
-    if (first)
-        parent->emitObjectChanged(object, property);
-    emit objectChanged(object, property);
-    if (parent && !first)
-        parent->emitObjectChanged(object, property);
+    emitBubbling(
+        Bubbled_Changed, [&] { emit objectChanged(object, property); },
+        [&](Object *parent) { parent->emitObjectChanged(object, property); });
 }
 
 void Object::emitThumbnailChanged(Object *object)
 {
-    const ObjectSP parent = bubblingParent(Bubbled_Thumbnail);
-    const bool first = parent && hasBeenConnected(Bubbled_Thumbnail);
-    if (first)
-        parent->relayChildThumbnailChanged(object);
-    emit thumbnailChanged(object);
-    if (parent && !first)
-        parent->relayChildThumbnailChanged(object);
+    emitBubbling(
+        Bubbled_Thumbnail, [&] { emit thumbnailChanged(object); },
+        [&](Object *parent) { parent->relayChildThumbnailChanged(object); });
 }
 
 void Object::emitChildAboutToBeMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
-    const ObjectSP parent = bubblingParent(Bubbled_ChildAboutToBeMoved);
-    const bool first = parent && hasBeenConnected(Bubbled_ChildAboutToBeMoved);
-    if (first)
-        parent->emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
-    emit objectChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
-    if (parent && !first)
-        parent->emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+    emitBubbling(
+        Bubbled_ChildAboutToBeMoved,
+        [&] { emit objectChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex); },
+        [&](Object *parent) { parent->emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex); });
 }
 
 void Object::emitChildMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
-    const ObjectSP parent = bubblingParent(Bubbled_ChildMoved);
-    const bool first = parent && hasBeenConnected(Bubbled_ChildMoved);
-    if (first)
-        parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
-    emit objectChildMoved(object, oldParent, oldIndex, newParent, newIndex);
-    if (parent && !first)
-        parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+    emitBubbling(
+        Bubbled_ChildMoved, [&] { emit objectChildMoved(object, oldParent, oldIndex, newParent, newIndex); },
+        [&](Object *parent) { parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex); });
 }
 
 void Object::emitMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
-    const ObjectSP parent = bubblingParent(Bubbled_Moved);
-    const bool first = parent && hasBeenConnected(Bubbled_Moved);
-    if (first)
-        parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
-    emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
-    if (parent && !first)
-        parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+    emitBubbling(
+        Bubbled_Moved, [&] { emit objectMoved(object, oldParent, oldIndex, newParent, newIndex); },
+        [&](Object *parent) { parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex); });
 }
 
 void Object::relayChildChanged(Object *object, const QString &property)
@@ -754,24 +735,18 @@ void Object::emitMoveTellingChildren(MoveSignal signal, MoveAnnouncement announc
     const QList<ObjectSP> children = childrenToTell();
     MoveTelling telling{this, signal, announce, &children, children.isEmpty(), s_moveTelling};
     s_moveTelling = &telling;
-    // The parent hears as through the first connection to the signal
-    // (see emitObjectChanged).
+    // objectParentMoved does not bubble: no parent is reached for it.
     const BubbledSignal bubbled = signal == &Object::objectAboutToBeMoved ? Bubbled_AboutToBeMoved
                                   : signal == &Object::objectMoved        ? Bubbled_Moved
                                                                           : BubbledSignal(0);
-    const ObjectSP parent = bubbled ? bubblingParent(bubbled) : ObjectSP();
-    const bool parentFirst = parent && hasBeenConnected(bubbled);
-    const auto tellParent = [&] {
-        if (bubbled == Bubbled_AboutToBeMoved)
-            parent->emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
-        else
-            parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
-    };
-    if (parentFirst)
-        tellParent();
-    emit(this->*signal)(object, oldParent, oldIndex, newParent, newIndex);
-    if (parent && !parentFirst)
-        tellParent();
+    emitBubbling(
+        bubbled, [&] { emit(this->*signal)(object, oldParent, oldIndex, newParent, newIndex); },
+        [&](Object *parent) {
+            if (bubbled == Bubbled_AboutToBeMoved)
+                parent->emitChildAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+            else
+                parent->emitChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+        });
     s_moveTelling = telling.outer;
     if (!telling.told)
         tellChildrenOfMove(children, announce, object, oldParent, oldIndex, newParent, newIndex);

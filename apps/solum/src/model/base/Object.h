@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <atomic>
 #include <utility>
@@ -286,13 +287,29 @@ protected:
     ObjectSP bubblingParent(BubbledSignal signal) const;
     // Notes that something was connected to `signal`.
     void noteConnected(BubbledSignal signal);
-    // Whether anything was ever connected to `signal`. Until then the
-    // parent reached without a connection hears after the signal went out
-    // to nobody: a connection to it made while the parent hears is not told
-    // of this emission, as one made during an emission would not be. From
-    // then on the parent hears first, where its connection would stand.
+    // Whether anything was ever connected to `signal`.
     bool hasBeenConnected(BubbledSignal signal) const;
     void connectNotify(const QMetaMethod &signal) override;
+    // Every bubbled sender is one call of this: `emitOwn` emits the signal,
+    // and `tellParent` tells the parent that `signal` reaches without a
+    // connection, held while it hears. Once anything was ever connected to
+    // `signal` the parent hears first, where its connection would stand.
+    // Until then it hears after the signal went out to nobody: a connection
+    // made while the parent hears is not told of this emission, as one made
+    // during an emission would not be.
+    //     emitBubbling(Bubbled_Changed, [&] { emit objectChanged(object, property); },
+    //                  [&](Object *parent) { parent->emitObjectChanged(object, property); });
+    template <typename EmitOwn, typename TellParent>
+    void emitBubbling(BubbledSignal signal, EmitOwn &&emitOwn, TellParent &&tellParent)
+    {
+        const ObjectSP parent = bubblingParent(signal);
+        const bool parentFirst = parent && hasBeenConnected(signal);
+        if (parentFirst)
+            tellParent(parent.data());
+        emitOwn();
+        if (parent && !parentFirst)
+            tellParent(parent.data());
+    }
     // Passes objectChanged of `from` on as `to`'s own, through its emitting
     // call so that it goes on bubbling; the disconnect undoes it.
     static void connectChangedRelay(Object *from, Object *to);
@@ -354,6 +371,11 @@ private:
     // dying. The caller holds this object's mutex.
     ObjectSP livingParentLocked() const;
     int indexOfChildLocked(const Object *child) const;
+    // Each bubbled signal of this class with its bit and the parent's relay
+    // slot, in the order the relays are connected: what connectNotify notes
+    // and connectBubbledSignals connects.
+    struct BubbledRelay;
+    static const QVector<BubbledRelay> &bubbledRelays();
     using MoveAnnouncement = void (Object::*)(Object *, Object *, int, Object *, int);
     // A move of this object, or of an ancestor, is passed on to the
     // children as their ancestor's move: those taken before the move's

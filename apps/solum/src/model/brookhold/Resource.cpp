@@ -1494,21 +1494,14 @@ void Resource::connectNotify(const QMetaMethod &signal)
 
 void Resource::emitReferenceTargetChanged(Resource *resource, Resource *oldTarget)
 {
-    const ObjectSP held = bubblingParent(Bubbled_Subclass);
-    Object *parent = held.data();
-    const auto tellParent = [&] {
-        if (auto *parentResource = qobject_cast<Resource *>(parent))
-            parentResource->emitReferenceTargetChanged(resource, oldTarget);
-        else if (auto *manager = qobject_cast<Manager *>(parent))
-            emit manager->referenceTargetChanged(resource, oldTarget);
-    };
-    // As Object::emitObjectChanged orders it.
-    const bool first = parent && hasBeenConnected(Bubbled_Subclass);
-    if (first)
-        tellParent();
-    emit referenceTargetChanged(resource, oldTarget);
-    if (parent && !first)
-        tellParent();
+    emitBubbling(
+        Bubbled_Subclass, [&] { emit referenceTargetChanged(resource, oldTarget); },
+        [&](Object *parent) {
+            if (auto *parentResource = qobject_cast<Resource *>(parent))
+                parentResource->emitReferenceTargetChanged(resource, oldTarget);
+            else if (auto *manager = qobject_cast<Manager *>(parent))
+                emit manager->referenceTargetChanged(resource, oldTarget);
+        });
 }
 
 void Resource::relayChildReferenceTargetChanged(Resource *resource, Resource *oldTarget)

@@ -187,8 +187,8 @@ public slots:
     void markModified(bool modified = true);
     void notifyChangedByRepository(bool forceClearAsset = false);
 
-    // referenceTargetChanged goes out through this, bubbling as
-    // Object::emitObjectChanged does.
+    // referenceTargetChanged goes out through this, bubbling as every
+    // notice does (Object::emitBubbling).
     void emitReferenceTargetChanged(Hueloom::Brookhold::Resource *resource, Hueloom::Brookhold::Resource *oldTarget);
 
 signals:

@@ -20,26 +20,6 @@ namespace {
 
 using RuleOperators::isNumber;
 
-// The operator of a node of exactly one of the operator classes.
-bool operatorOf(const std::type_info &type, RuleOperators::Operator &op)
-{
-    if (type == typeid(LesserThanExpression))
-        op = LesserThanExpression::kOperator;
-    else if (type == typeid(GreaterThanExpression))
-        op = GreaterThanExpression::kOperator;
-    else if (type == typeid(EqualExpression))
-        op = EqualExpression::kOperator;
-    else if (type == typeid(ContainsExpression))
-        op = ContainsExpression::kOperator;
-    else if (type == typeid(AndExpression))
-        op = AndExpression::kOperator;
-    else if (type == typeid(OrExpression))
-        op = OrExpression::kOperator;
-    else
-        return false;
-    return true;
-}
-
 int joined(int a, int b)
 {
     if (a == -1)
@@ -127,13 +107,11 @@ int CompiledRule::add(const FilterExpressionSP &expression, const Canvas::Variat
         settle(int(m_nodes.size()) - 1);
         return int(m_nodes.size()) - 1;
     }
-    if (type == typeid(NotExpression))
-        return addOperation(NotExpression::kOperator, static_cast<NotExpression *>(e)->argument(), FilterExpressionSP(),
-                            working);
-    RuleOperators::Operator op = RuleOperators::Not;
-    if (operatorOf(type, op)) {
+    if (const std::optional<RuleOperators::Operator> op = e->ruleOperator()) {
+        if (*op == RuleOperators::Not)
+            return addOperation(*op, static_cast<NotExpression *>(e)->argument(), FilterExpressionSP(), working);
         const auto *binary = static_cast<const BinaryExpression *>(e);
-        return addOperation(op, binary->left(), binary->right(), working);
+        return addOperation(*op, binary->left(), binary->right(), working);
     }
     m_unknownNode = true;
     return addConstant(QVariant());

@@ -12,13 +12,18 @@
 namespace Hueloom {
 namespace Vars {
 
-const ConditionParser::OperatorInfo ConditionParser::kOperatorInfo[10] = {
-    {0, 0}, {0, 0}, {0, 0}, {1, 9}, {1, 8}, {1, 8}, {2, 3}, {1, 13}, {1, 14}, {1, 9},
-};
-
 namespace {
 
 using Token = ConditionParser::Token;
+
+// The rule operator of each operator kind, from Equal to Contains.
+constexpr RuleOperators::Operator kTokenOperators[] = {
+    RuleOperators::Equal, RuleOperators::Greater, RuleOperators::Lesser,   RuleOperators::Not,
+    RuleOperators::And,   RuleOperators::Or,      RuleOperators::Contains,
+};
+static_assert(sizeof(kTokenOperators) / sizeof(kTokenOperators[0])
+                  == ConditionParser::Contains - ConditionParser::Equal + 1,
+              "one operator per operator kind");
 
 [[noreturn]] void fail(const char *message)
 {
@@ -28,6 +33,20 @@ using Token = ConditionParser::Token;
 bool isOperator(ConditionParser::TokenType type)
 {
     return type >= ConditionParser::Equal && type <= ConditionParser::Contains;
+}
+
+// For an operator kind only.
+RuleOperators::Operator operatorOf(ConditionParser::TokenType type)
+{
+    return kTokenOperators[type - ConditionParser::Equal];
+}
+
+ConditionParser::OperatorInfo infoOf(ConditionParser::TokenType type)
+{
+    if (!isOperator(type))
+        return {0, 0};
+    const RuleOperators::Entry &entry = RuleOperators::entry(operatorOf(type));
+    return {entry.associativity, entry.precedence};
 }
 
 struct Node
@@ -125,9 +144,9 @@ private:
 
     void pushOperator(ConditionParser::TokenType type)
     {
-        const ConditionParser::OperatorInfo &current = ConditionParser::kOperatorInfo[type];
+        const ConditionParser::OperatorInfo current = infoOf(type);
         while (!m_operators.isEmpty() && m_operators.last() != ConditionParser::OpenParenthesis) {
-            const ConditionParser::OperatorInfo &top = ConditionParser::kOperatorInfo[m_operators.last()];
+            const ConditionParser::OperatorInfo top = infoOf(m_operators.last());
             const bool popTop = current.associativity == 1 ? current.precedence >= top.precedence
                                                            : current.precedence > top.precedence;
             if (!popTop)
@@ -157,7 +176,8 @@ private:
     {
         if (!isOperator(type))
             fail("Token is not an operator!");
-        if (type == ConditionParser::Not) {
+        const RuleOperators::Operator op = operatorOf(type);
+        if (op == RuleOperators::Not) {
             const Node argument = takeNode();
             push(FilterExpressionSP(new NotExpression(argument.expression)), argument.depth + 1);
             return;
@@ -165,23 +185,24 @@ private:
         const Node right = takeNode();
         const Node left = takeNode();
         BinaryExpression *node = nullptr;
-        switch (type) {
-        case ConditionParser::Equal:
+        switch (op) {
+        case RuleOperators::Equal:
             node = new EqualExpression();
             break;
-        case ConditionParser::Greater:
+        case RuleOperators::Greater:
             node = new GreaterThanExpression();
             break;
-        case ConditionParser::Lesser:
+        case RuleOperators::Lesser:
             node = new LesserThanExpression();
             break;
-        case ConditionParser::And:
+        case RuleOperators::And:
             node = new AndExpression();
             break;
-        case ConditionParser::Or:
+        case RuleOperators::Or:
             node = new OrExpression();
             break;
-        default:
+        case RuleOperators::Contains:
+        case RuleOperators::Not:
             node = new ContainsExpression();
             break;
         }
@@ -205,6 +226,11 @@ private:
 };
 
 } // namespace
+
+const ConditionParser::OperatorInfo ConditionParser::kOperatorInfo[10] = {
+    infoOf(String), infoOf(Number), infoOf(Word), infoOf(Equal), infoOf(Greater),
+    infoOf(Lesser), infoOf(Not),    infoOf(And),  infoOf(Or),    infoOf(Contains),
+};
 
 QList<ConditionParser::Token> ConditionParser::tokenize(const QString &input)
 {

@@ -39,7 +39,8 @@ public:
     };
 
     // Associativity 1 is left to right, 2 right to left; a smaller
-    // precedence binds tighter. Kinds 0 to 9 have an entry.
+    // precedence binds tighter. Kinds 0 to 9 have an entry, the operator
+    // kinds' read from the rule operators' table.
     struct OperatorInfo
     {
         int associativity;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace Hueloom {
 namespace Brookhold {
 class ResourceHandle;
@@ -44,6 +46,10 @@ public:
     virtual QVariant eval(const Canvas::Variation &variation) = 0;
     virtual bool eq(const FilterExpression *other) const = 0;
     virtual QString toString() = 0;
+    // The shared operator this node joins its operands by: a NotExpression
+    // or a BinaryExpression of one of the operator classes tells it, every
+    // other node none.
+    virtual std::optional<RuleOperators::Operator> ruleOperator() const { return std::nullopt; }
 
     int precedence() const { return m_precedence; }
     FilterExpression *parent() const { return m_parent; }
@@ -171,7 +177,9 @@ private:
     bool m_implicitItem = false;
 };
 
-class NotExpression : public FilterExpression
+// Final, as are the operator classes below: a node that tells its operator
+// is evaluated by the shared table, which a subclass might not be.
+class NotExpression final : public FilterExpression
 {
 public:
     static constexpr RuleOperators::Operator kOperator = RuleOperators::Not;
@@ -192,6 +200,7 @@ public:
     QVariant eval(const Canvas::Variation &variation) override;
     bool eq(const FilterExpression *other) const override;
     QString toString() override;
+    std::optional<RuleOperators::Operator> ruleOperator() const override { return kOperator; }
 
 private:
     FilterExpressionSP m_argument;
@@ -236,7 +245,7 @@ private:
 };
 
 #define HUELOOM_BINARY_EXPRESSION(Class, Op)                                                                           \
-    class Class : public BinaryExpression                                                                              \
+    class Class final : public BinaryExpression                                                                        \
     {                                                                                                                  \
     public:                                                                                                            \
         static constexpr RuleOperators::Operator kOperator = RuleOperators::Op;                                        \
@@ -251,6 +260,7 @@ private:
         Class(const Class &other) = default;                                                                           \
         QVariant eval(const Canvas::Variation &variation) override;                                                    \
         bool eq(const FilterExpression *other) const override;                                                         \
+        std::optional<RuleOperators::Operator> ruleOperator() const override { return kOperator; }                     \
     };
 
 HUELOOM_BINARY_EXPRESSION(LesserThanExpression, Lesser)

@@ -45,13 +45,13 @@ QVariant either(const QVariant &left, const QVariant &right)
 
 // In the order of Operator.
 constexpr Entry kEntries[] = {
-    {Not, "not", 3, AsIs, -1, negated},
-    {Lesser, "<", 8, AsNumber, -1, lesser},
-    {Greater, ">", 8, AsNumber, -1, greater},
-    {Equal, "=", 9, AsIs, -1, equal},
-    {Contains, "contains", 9, AsIs, -1, contains},
-    {And, "and", 13, AsTruth, 0, both},
-    {Or, "or", 14, AsTruth, 1, either},
+    {Not, "not", 3, 2, AsIs, -1, negated},
+    {Lesser, "<", 8, 1, AsNumber, -1, lesser},
+    {Greater, ">", 8, 1, AsNumber, -1, greater},
+    {Equal, "=", 9, 1, AsIs, -1, equal},
+    {Contains, "contains", 9, 1, AsIs, -1, contains},
+    {And, "and", 13, 1, AsTruth, 0, both},
+    {Or, "or", 14, 1, AsTruth, 1, either},
 };
 static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == Or + 1, "one entry per operator");
 static_assert(kEntries[Not].op == Not && kEntries[Lesser].op == Lesser && kEntries[Greater].op == Greater

@@ -5,8 +5,9 @@
 namespace Hueloom {
 namespace Vars {
 
-// The operators of the rule language: the text and precedence of each, how
-// it reads its operands and how it joins them. The expression nodes and the
+// The operators of the rule language: the text, precedence and
+// associativity of each, how it reads its operands and how it joins them.
+// The parser orders operators by it too. The expression nodes and the
 // prepared join rules both evaluate through this one table, so a rule tested
 // either way gives the same value and the same error.
 namespace RuleOperators {
@@ -34,7 +35,10 @@ struct Entry
 {
     Operator op;
     const char *token;
+    // A smaller precedence binds tighter.
     int precedence;
+    // 1 is left to right, 2 right to left (the prefix not).
+    int associativity;
     Reading reading;
     // The value, read as a truth, of one operand that decides the result
     // alone: 0 for and, 1 for or, -1 for the rest. Both operands are still

@@ -8,6 +8,143 @@ namespace Python {
 
 namespace {
 
+// One line each on what the bound classes are and the arguments a script
+// makes one with (none for a class only the model makes), for help(): keyed
+// by the class, since one Python name may stand for classes of two modules.
+struct ClassLine
+{
+    const char *className;
+    const char *constructor;
+    const char *description;
+};
+const ClassLine kClassDescriptions[] = {
+    {"Hueloom::Asset", "()",
+     "The content of a resource (an image, a palette, a text, a table, a 3D project), loaded from its file."},
+    {"Hueloom::HueloomManager", "()", "Tells the library's version and the latest published one."},
+    {"Hueloom::Link", "()", "Stands for another resource, named by an identifier or a path."},
+    {"Hueloom::Object", "()", "The base of every model object: its identifier, name, children and parent."},
+    {"Hueloom::Palette", "()", "A palette: an ordered list of swatches, read from a palette file."},
+    {"Hueloom::PropertyReference", "()",
+     "Follows a property of another object, reading its value and writing values back."},
+    {"Hueloom::Swatch", "()", "One named colour of a palette, or a colour of its own given to a part."},
+    {"Hueloom::SwatchReference", "()",
+     "A swatch taken from a palette by its identifier, following the palette's changes."},
+    {"Hueloom::Table", "()", "A table of text rows and columns, read from a CSV file."},
+    {"Hueloom::Text", "()", "A plain text, read from a text file."},
+    {"Hueloom::Texture", "()", "An image as the renderers draw it, with its frames."},
+    {"Hueloom::VectorImage", "()", "An SVG artwork; its identified shapes are the parts that take colours."},
+    {"Hueloom::Canvas::BaseItem", nullptr,
+     "The base of every item of a sheet: its place in the item tree and its states."},
+    {"Hueloom::Canvas::ColorAssignment", nullptr,
+     "Which swatch colours which colour point of which object, for the working colours or stored variations."},
+    {"Hueloom::Canvas::BaseItemReference", "()",
+     "Follows a property of a canvas item named by document and identifier."},
+    {"Hueloom::Canvas::BaseItemState", nullptr,
+     "What one variation makes of an item: size, transform, source and visibility."},
+    {"Hueloom::Canvas::Consolidator", "()",
+     "Makes a self-contained copy of a canvas project, every resource it draws on copied in, as a folder or an "
+     "archive."},
+    {"Hueloom::Canvas::ContactSheetItem", "(document: Document)",
+     "An item that shows one other item (usually a sheet) once per variation of that item's sheet, in a grid."},
+    {"Hueloom::Canvas::ContactSheetItemState", "(item: ContactSheetItem, variation: Variation)",
+     "What one variation makes of a contact sheet item."},
+    {"Hueloom::Canvas::Document", "(project: Project)",
+     "A canvas document (a .hdm file of the project's Documents folder) and its sheets."},
+    {"Hueloom::Canvas::EdgeAnchor", "(item: BaseItem)",
+     "Ties one edge of its item to an edge of a target item at an offset."},
+    {"Hueloom::Canvas::Export::Exporter", "()",
+     "Exports variations as images or PDF and makes a sheet's variations by its rules."},
+    {"Hueloom::Canvas::GroupItem", "(document: Document)", "An item that holds other items and moves them together."},
+    {"Hueloom::Canvas::GroupItemState", "(item: GroupItem, variation: Variation)",
+     "What one variation makes of a group item."},
+    {"Hueloom::Canvas::ImageItem", "(document: Document)",
+     "An item that shows a picture (raster image or SVG artwork) of its source folder."},
+    {"Hueloom::Canvas::ImageItemState", "(item: ImageItem, variation: Variation)",
+     "What one variation makes of an image item: its picture and its parts' colours."},
+    {"Hueloom::Canvas::LinkedItemsGroup", "(document: Document)",
+     "Multi-part items of one document that share their materials: a part's colour goes to that part of every member."},
+    {"Hueloom::Canvas::LiveMaterial", "(document: Document)",
+     "The colour slot of one part of an item, which variations give swatches to."},
+    {"Hueloom::Canvas::LiveMaterialReference", "()", "Names the colour slot of a part of another item."},
+    {"Hueloom::Canvas::LiveMaterialState", "(material: LiveMaterial, variation: Variation)",
+     "What one variation gives a colour slot."},
+    {"Hueloom::Canvas::MultiPartItem", nullptr, "The base of items whose parts take colours (images, 3D items)."},
+    {"Hueloom::Canvas::MultiPartItemState", nullptr, "What one variation makes of an item with coloured parts."},
+    {"Hueloom::Canvas::ObjectState", "(object: ObjectWithState, variation: Variation)",
+     "The base of what one variation makes of an object."},
+    {"Hueloom::Canvas::ObjectWithState", "(document: Document)",
+     "The base of objects that have a state in every variation."},
+    {"Hueloom::Canvas::PaletteItem", "(document: Document)", "An item that shows the swatches of a palette."},
+    {"Hueloom::Canvas::PaletteItemState", "(item: PaletteItem, variation: Variation)",
+     "What one variation makes of a palette item."},
+    {"Hueloom::Canvas::Project", "()", "A canvas project: its folder, its documents and its assets."},
+    {"Hueloom::Canvas::RenderedCachedItemState", "(item: RenderedItem, variation: Variation)",
+     "The state of a drawn item whose picture is kept between draws."},
+    {"Hueloom::Canvas::RenderedItem", nullptr, "The base of items that are drawn."},
+    {"Hueloom::Canvas::RenderedItemState", "(item: RenderedItem, variation: Variation)",
+     "What one variation makes of a drawn item."},
+    {"Hueloom::Canvas::SheetItem", "(document: Document)",
+     "A sheet of a document: its size, its items and its variations."},
+    {"Hueloom::Canvas::SheetItemState", "(item: SheetItem, variation: Variation)",
+     "What one variation makes of a sheet."},
+    {"Hueloom::Canvas::SlxItem", "(document: Document)", "An item that shows a 3D project of its source folder."},
+    {"Hueloom::Canvas::SlxItemState", "(item: SlxItem, variation: Variation)",
+     "What one variation makes of a 3D item: its look and its parts' colours."},
+    {"Hueloom::Canvas::TableItem", "(document: Document)", "An item that shows a table."},
+    {"Hueloom::Canvas::TableItemState", "(item: TableItem, variation: Variation)",
+     "What one variation makes of a table item."},
+    {"Hueloom::Canvas::TextItem", "(document: Document)", "An item that shows a text."},
+    {"Hueloom::Canvas::TextItemState", "(item: TextItem, variation: Variation)",
+     "What one variation makes of a text item."},
+    {"Hueloom::Canvas::Transform", nullptr, "An item's position, rotation and scale on its sheet."},
+    {"Hueloom::Canvas::Variation", "(sheet: SheetItem)",
+     "One colour variation of a sheet: a state for each of its items."},
+    {"Hueloom::Brookhold::DiskRepository", "()",
+     "A repository of the files of one folder on disk, watched for changes."},
+    {"Hueloom::Brookhold::EmbeddedRepository", "()",
+     "A resource whose asset is a container file (a collection, a 3D project, a palette); its children are stored "
+     "inside it."},
+    {"Hueloom::Brookhold::Manager", "()", "The repositories of the run and the resources they hold."},
+    {"Hueloom::Brookhold::PythonRepository", "()", "A repository whose resources a Python class provides."},
+    {"Hueloom::Brookhold::Repository", "()", "The base of the repositories: a tree of resources from one source."},
+    {"Hueloom::Brookhold::Resource", "()", "A file or folder of a repository, with the asset it loads."},
+    {"Hueloom::Brookhold::ResourceFilter", "()", "Chooses the resources of a folder by their types and names."},
+    {"Hueloom::Brookhold::ResourceHandle", "(identifier: str = None)",
+     "Names a resource by its identifier (or a path on disk) and finds it."},
+    {"Hueloom::Brookhold::ResourceLocked", "()", "A resource held locked and referenced while the value lives."},
+    {"Hueloom::Brookhold::ResourceProvider", nullptr,
+     "The asset of a repository: connects its resources to a storage (a folder, a Python module) and loads and saves "
+     "them."},
+    {"Hueloom::Brookhold::TemporaryRepository", "()",
+     "The repository of resources made during the run, not yet on disk."},
+    {"Hueloom::Solum::Effect", "(name: str)", "One effect of a 3D filter, such as a colour correction."},
+    {"Hueloom::Solum::Filter", "()", "The effects a 3D look's image goes through."},
+    {"Hueloom::Solum::Light", "()", "A light of a 3D project."},
+    {"Hueloom::Solum::LightState", "(light: Light, look: Look)", "What one look makes of a light."},
+    {"Hueloom::Solum::Look", "(project: Project)",
+     "A look of a 3D project: the materials, lights and filter it shows the parts with."},
+    {"Hueloom::Solum::Material", "()", "A material of a 3D project, which parts are drawn with."},
+    {"Hueloom::Solum::Part", "(project: Project)", "A part of a 3D project's model, which takes a material."},
+    {"Hueloom::Solum::PartState", "(part: Part, look: Look)",
+     "What one look makes of a part: its material and whether it shows."},
+    {"Hueloom::Solum::Project", "(path: str)", "A 3D project file: its parts, materials, lights, looks and views."},
+    {"Hueloom::Solum::ProjectRenderer", "(project: Project, width: int, height: int)",
+     "Draws a 3D project's looks into images."},
+    {"Hueloom::Solum::RenderSettings", "()",
+     "The options of a batch render of a 3D project: size, format, folder and which views, looks, filters, frames and "
+     "passes."},
+    {"Hueloom::Solum::SlxAsset", "()", "A 3D project as the content of a resource."},
+    {"Hueloom::Solum::View", "()", "A camera view of a 3D project."},
+    {"Hueloom::Brookhold::Variant", "()",
+     "The choice of one resource below a source folder: the candidates its filter accepts, picked by index or chosen "
+     "explicitly (an item's picture, a 3D item's look)."},
+    {"Hueloom::Vars::VariationFilterAsset", "()",
+     "A rule set: rules in the rule language that choose which of a sheet's variations are made and exported. "
+     "Its filterText holds rules such as 'Logo { colour = \"Red\" or not (width < 10) }' (a filter of the item "
+     "Logo) and '{ Logo.colour contains \"Blue\" and Card.colour = \"Ivory\" }' (the join rule); operators from "
+     "tightest: not, < >, = contains, and, or."},
+};
+
 // One line on what a method does, for help(). Keyed by the method's name;
 // a class name is given where classes mean different things by one name,
 // and such rows come before the row for every other class.
@@ -27,6 +164,12 @@ const MemberDescription kMethodDescriptions[] = {
     {"Hueloom::Canvas::SlxItemState", "partAtPoint", "The 3D part shown at a point of the item; None for none."},
     {"Hueloom::Canvas::MultiPartItemState", "materialForPartId",
      "The colour slot of a part in this state, made unique within its linked group when asked."},
+    {"Hueloom::Canvas::ColorAssignment", "setObjectSwatch",
+     "Gives an object's colour point (0 tint, 1 font, 2 border) a swatch; None clears it. Refused for an assignment "
+     "several stored variations share: change it through one variation's colorAssignmentTemplate."},
+    {"Hueloom::Canvas::ColorAssignment", "removeObjectSwatches",
+     "Clears every colour point of an object; refused, as setObjectSwatch, for an assignment stored variations "
+     "share."},
 
     // Hueloom::Object and the assets.
     {nullptr, "isChildOfRecurent", "Whether the object is below the given root, at any depth."},
@@ -254,11 +397,15 @@ const MemberDescription kPropertyDescriptions[] = {
     {nullptr, "children", "The object's children, in order."},
     {nullptr, "clonedFromID", "The identifier of the material this one was duplicated from; 0 when not a duplicate."},
     {nullptr, "color", "The swatch's or the light's colour."},
-    {nullptr, "colorAssignmentTemplate", "The variation's colour assignment."},
+    {nullptr, "colorAssignmentTemplate",
+     "The variation's own colour assignment: one that other stored variations share is copied for this one first, "
+     "so a change through it changes this variation alone."},
     {nullptr, "colorAssignments",
-     "The sheet's colour assignments: the working colours first, then the stored ones in the user's order."},
+     "The sheet's colour assignments: the working colours first, then the stored ones in the user's order. Stored "
+     "variations with equal colours share one; its colours are changed through a variation, not here."},
     {nullptr, "colorAssignmentsObj",
-     "The sheet's colour assignments as objects: the working colours first, then the stored ones."},
+     "The sheet's colour assignments as objects: the working colours first, then the stored ones (changed through "
+     "a variation when several share one)."},
     {nullptr, "colorAssignmentsRoot", "The object the sheet's stored colour assignments sit under."},
     {nullptr, "colorAssignmentsRootObj", "The object the sheet's stored colour assignments sit under, as an object."},
     {nullptr, "colorFormat", "How swatch colours are written out in the item."},
@@ -596,6 +743,21 @@ const char *MethodDescription(const QMetaObject &metaObject, const char *method)
 const char *PropertyDescription(const QMetaObject &metaObject, const char *property)
 {
     return describe(std::begin(kPropertyDescriptions), std::end(kPropertyDescriptions), metaObject, property);
+}
+
+// The lines on what a class is and how a script makes one; the generic line
+// for a class not in the table.
+QByteArray ClassDescription(const char *name, const QMetaObject &metaObject)
+{
+    for (const ClassLine &entry : kClassDescriptions) {
+        if (std::strcmp(entry.className, metaObject.className()) != 0)
+            continue;
+        QByteArray text = QByteArray(entry.description) + '\n';
+        text += entry.constructor ? QByteArray("\nMade as ") + name + entry.constructor + ".\n"
+                                  : QByteArray("\nMade by the model, not by a script.\n");
+        return text;
+    }
+    return QByteArray("The model's ") + metaObject.className() + ".\n";
 }
 
 } // namespace Python

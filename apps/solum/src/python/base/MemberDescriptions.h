@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMetaObject>
 
 namespace Hueloom {
 namespace Python {
+
+// What a class is and how a script makes one (its Python `name` followed by
+// the arguments), for help(); a generic line for a class without one.
+QByteArray ClassDescription(const char *name, const QMetaObject &metaObject);
 
 // One line on what an invokable method of the class (or of a base) does,
 // for help(); null for a method without one.

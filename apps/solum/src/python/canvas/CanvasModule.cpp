@@ -7,6 +7,7 @@
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obproject.h"
 #include "python/base/PyVariant.h"
+#include "python/base/PythonEmbedding.h"
 #include "python/brookhold/ResourceHandleConverter.h"
 
 #include <QCoreApplication>
@@ -164,6 +165,122 @@ PyMethodDef s_projectMethods[]
         "'errorMessage': string }\n\n    Returns structure with loaded project.\n    "},
        {nullptr, nullptr, 0, nullptr}};
 
+// The sheet whose colour assignment this is, found through the object the
+// call colours (an item, or a part's colour slot on items of sheets).
+SheetItem *sheetHolding(const ColorAssignment *assignment, QObject *object)
+{
+    QList<SheetItem *> sheets;
+    if (auto *item = qobject_cast<BaseItem *>(object))
+        sheets << item->owningSheetPtr();
+    else if (auto *material = qobject_cast<LiveMaterial *>(object)) {
+        for (MultiPartItem *owner : material->owners())
+            sheets << (owner ? owner->owningSheetPtr() : nullptr);
+    }
+    for (SheetItem *sheet : sheets) {
+        if (!sheet)
+            continue;
+        for (const ColorAssignmentSP &present : sheet->colorAssignments()) {
+            if (present == assignment)
+                return sheet;
+        }
+    }
+    return nullptr;
+}
+
+// The names of the stored variations that show the assignment, when more
+// than one does; empty when a change of it changes one variation at most.
+QStringList sharingVariations(ColorAssignment *assignment, QObject *object)
+{
+    SheetItem *sheet = sheetHolding(assignment, object);
+    if (!sheet || sheet->workingColors() == assignment)
+        return QStringList();
+    QStringList names;
+    for (const VariationSP &variation : sheet->variations()) {
+        if (variation->colorAssignment() == assignment)
+            names << QLatin1Char('"') + variation->name() + QLatin1Char('"');
+    }
+    return names.size() > 1 ? names : QStringList();
+}
+
+bool changesColours(PyObject *method)
+{
+    const char *name = method && PyUnicode_Check(method) ? PyUnicode_AsUTF8(method) : nullptr;
+    if (!name) {
+        PyErr_Clear();
+        return false;
+    }
+    const QByteArray called = QByteArray(name).split('(').first().trimmed();
+    return called == "setObjectSwatch" || called == "removeObjectSwatches";
+}
+
+PyObject *colorAssignmentCall(PyQObject *self, PyObject *const *args, Py_ssize_t count)
+{
+    auto *assignment = qobject_cast<ColorAssignment *>(PyQObject_IsGone(self) ? nullptr : self->object);
+    if (assignment && count >= 2 && changesColours(args[0])) {
+        QStringList names;
+        {
+            QObject *object = PyObject_ToQObject(args[1]);
+            const ScopedPythonRelease released;
+            names = sharingVariations(assignment, object);
+        }
+        if (!names.isEmpty()) {
+            const QByteArray text
+                = QStringLiteral("The colour assignment \"%1\" is shared by the stored variations %2, which would "
+                                 "all change: change one through the variation (variation.colorAssignmentTemplate, "
+                                 "variation.getStateFor(item).setColorForPartId), or the working colours "
+                                 "(sheet.workingColors)")
+                      .arg(assignment->name(), names.join(QStringLiteral(", ")))
+                      .toUtf8();
+            PyErr_SetString(PyExc_RuntimeError, text.constData());
+            return nullptr;
+        }
+    }
+    return PyQType::call(self, args, count);
+}
+
+PyMethodDef s_colorAssignmentMethods[]
+    = {{"call", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&colorAssignmentCall)), METH_FASTCALL,
+        "self.call( method_name, arguments, ... ) -> return value.\n\n    Calls selected RTTI method of given "
+        "object.\n    "},
+       {nullptr, nullptr, 0, nullptr}};
+
+// A script that reaches an assignment through a stored variation names that
+// variation: it gets the variation's own assignment, copied from one that
+// other stored variations share, so that a change through it changes this
+// variation alone.
+PyObject *variationColorAssignment(PyObject *self, void *)
+{
+    auto *wrapper = reinterpret_cast<PyQObject *>(self);
+    if (PyQObject_IsGone(wrapper))
+        return PyQObject_GoneError(wrapper);
+    auto *variation = qobject_cast<Variation *>(wrapper->object);
+    ColorAssignmentSP assignment;
+    if (variation) {
+        const ScopedPythonRelease released;
+        SheetItem *sheet = variation->owningSheet();
+        assignment = sheet ? sheet->ownColorAssignment(variation) : variation->colorAssignment();
+    }
+    PyObject *result = assignment ? PyObject_FromQObject(assignment.data()) : nullptr;
+    if (!result && !PyErr_Occurred())
+        Py_RETURN_NONE;
+    return result;
+}
+
+// Writing goes the generic way (no setter here).
+PyGetSetDef s_variationColorAssignment
+    = {"colorAssignmentTemplate", &variationColorAssignment, nullptr, nullptr, nullptr};
+
+void addVariationColorAssignment()
+{
+    PyTypeObject *type = &PyVariation::Converter::kPyTypeDefinition.type;
+    if (!type->tp_dict || PyDict_GetItemString(type->tp_dict, s_variationColorAssignment.name))
+        return;
+    PyObject *descriptor = PyDescr_NewGetSet(type, &s_variationColorAssignment);
+    if (descriptor && PyDict_SetItemString(type->tp_dict, s_variationColorAssignment.name, descriptor) == 0)
+        PyType_Modified(type);
+    Py_XDECREF(descriptor);
+}
+
 PyModuleDef s_definition
     = {PyModuleDef_HEAD_INIT, "hueloom.canvas", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
@@ -172,6 +289,11 @@ PyModuleDef s_definition
 PyMethodDef *PyProject_Methods::methods()
 {
     return s_projectMethods;
+}
+
+PyMethodDef *PyColorAssignment_Methods::methods()
+{
+    return s_colorAssignmentMethods;
 }
 
 void ItemTypes_register(PyObject *module)
@@ -223,6 +345,10 @@ void InitModule()
     PyType_register<PyLiveMaterial>(module, "LiveMaterial");
     PyType_register<PyLiveMaterialState>(module, "LiveMaterialState");
     PyType_register<PyVariation>(module, "Variation");
+    addVariationColorAssignment();
+    // The wrapper of the sheets' colour assignments, which only the model
+    // makes: not one of the module's names.
+    PyType_register<PyColorAssignment>(nullptr, "hueloom.canvas.ColorAssignment");
     qRegisterMetaType<Transform *>();
     PyType_register<PyTransform>(module, "Transform");
     PyType_register<PyBaseItemReference>(module, "BaseItemReference");

@@ -19,6 +19,7 @@
 #include "model/canvas/items/obtableitem.h"
 #include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obbaseitemreference.h"
+#include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obconsolidator.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obedgeanchor.h"
@@ -47,6 +48,7 @@ class PyLinkedItemsGroup;
 class PyLiveMaterial;
 class PyLiveMaterialState;
 class PyVariation;
+class PyColorAssignment;
 class PyTransform;
 class PyBaseItemReference;
 class PyLiveMaterialReference;
@@ -127,6 +129,17 @@ HUELOOM_PY_MODEL_TYPE(PySheetItem, PySheetItemBase);
 using PyVariationBase = PyTypeDerived<Variation, PyHlObject, PyProvide_BySP<PyVariation>,
                                       PyVariation_Constructor<PyVariation, PySheetItem>>;
 HUELOOM_PY_MODEL_TYPE(PyVariation, PyVariationBase);
+
+// Its "call" refuses a change of colours that several stored variations
+// share: none of them was named, and each would change.
+struct PyColorAssignment_Methods
+{
+    static PyMethodDef *methods();
+};
+
+using PyColorAssignmentBase = PyTypeDerived<ColorAssignment, PyHlObject, PyProvide_BySP<PyColorAssignment>,
+                                            PyConstructor_Abstract, PyColorAssignment_Methods>;
+HUELOOM_PY_MODEL_TYPE(PyColorAssignment, PyColorAssignmentBase);
 
 using PyTransformBase
     = PyTypeBase<Transform, PyProvide_ByPointer<PyTransform>, PyConstructor_Abstract, PyQType_Methods>;

@@ -177,11 +177,41 @@ void ApplicationInstanceThread::release()
     }
 }
 
-void ApplicationInstanceThread::run()
+namespace {
+
+// What the listening thread keeps between two polls: the senders being read
+// and the complete messages that wait for the controller. Each sender has
+// one deadline for its whole message, and all are read side by side: a slow
+// or stalled sender never holds the others.
+class HandOverReader
 {
-    Q_UNUSED(m_owner);
-    // Each sender has one deadline for its whole message, and all are read
-    // side by side: a slow or stalled sender never holds the others.
+public:
+    HandOverReader(int listenFd, int stopFd)
+        : m_listenFd(listenFd)
+        , m_stopFd(stopFd)
+    {
+        m_clock.start();
+    }
+    ~HandOverReader()
+    {
+        for (const Connection &connection : m_connections)
+            ::close(connection.fd);
+    }
+    HandOverReader(const HandOverReader &) = delete;
+    HandOverReader &operator=(const HandOverReader &) = delete;
+
+    // Held messages go out as soon as their receiver exists.
+    void deliverHeld();
+    // Polls the listening socket (fds[0]), the stop pipe (fds[1]) and the
+    // senders, no longer than the nearest deadline; returns what poll does.
+    int poll(std::vector<pollfd> &fds) const;
+    // Reads what each sender has sent so far; a complete message is held and
+    // acknowledged, a closed, failed or late one is dropped.
+    void readSenders(const std::vector<pollfd> &fds);
+    // Takes in a new sender of this user.
+    void acceptSender();
+
+private:
     struct Connection
     {
         int fd;
@@ -189,124 +219,155 @@ void ApplicationInstanceThread::run()
         int received;
         qint64 deadline;
     };
-    const qint64 kConnectionTimeLimit = 2000;
-    const size_t kMaxConnections = 16;
+    static constexpr qint64 kConnectionTimeLimit = 2000;
+    static constexpr size_t kMaxConnections = 16;
+
+    // Whether a full table could make room: the oldest connection that has
+    // sent nothing is closed for the newcomer.
+    bool makeRoom();
+
+    const int m_listenFd;
+    const int m_stopFd;
+    const uid_t m_self = ::geteuid();
+    QElapsedTimer m_clock;
     // Held until the controller exists, at most as many as it queues; the
     // rest are counted for it.
-    std::vector<QByteArray> pending;
-    int dropped = 0;
-    std::vector<Connection> connections;
-    const uid_t self = ::geteuid();
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        // Held messages go out as soon as their receiver exists.
-        if (!pending.empty() || dropped > 0) {
-            if (ApplicationController *receiver = ApplicationController::instance()) {
-                for (const QByteArray &message : pending) {
-                    if (QEvent *event = ApplicationInstance::eventForMessage(message.constData(), message.size()))
-                        QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
+    std::vector<QByteArray> m_pending;
+    int m_dropped = 0;
+    std::vector<Connection> m_connections;
+};
+
+void HandOverReader::deliverHeld()
+{
+    if (m_pending.empty() && m_dropped == 0)
+        return;
+    ApplicationController *receiver = ApplicationController::instance();
+    if (!receiver)
+        return;
+    for (const QByteArray &message : m_pending) {
+        if (QEvent *event = ApplicationInstance::eventForMessage(message.constData(), message.size()))
+            QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
+    }
+    m_pending.clear();
+    if (m_dropped > 0) {
+        // After the held messages, so that the count joins their box.
+        const int count = m_dropped;
+        QMetaObject::invokeMethod(
+            receiver, [receiver, count]() { receiver->noteDroppedHandOvers(count); }, Qt::QueuedConnection);
+        m_dropped = 0;
+    }
+}
+
+int HandOverReader::poll(std::vector<pollfd> &fds) const
+{
+    fds.clear();
+    fds.push_back({m_listenFd, POLLIN, 0});
+    fds.push_back({m_stopFd, POLLIN, 0});
+    qint64 wait = m_pending.empty() && m_dropped == 0 ? 1000 : 100;
+    const qint64 now = m_clock.elapsed();
+    for (const Connection &connection : m_connections) {
+        fds.push_back({connection.fd, POLLIN, 0});
+        wait = std::min(wait, std::max<qint64>(0, connection.deadline - now));
+    }
+    if (m_stopFd < 0)
+        fds[1].fd = -1;
+    return ::poll(fds.data(), nfds_t(fds.size()), int(wait));
+}
+
+void HandOverReader::readSenders(const std::vector<pollfd> &fds)
+{
+    std::vector<Connection> open;
+    for (size_t i = 0; i < m_connections.size(); ++i) {
+        Connection &connection = m_connections[i];
+        bool keep = true;
+        if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = ::recv(connection.fd, connection.message.data() + connection.received,
+                                     size_t(connection.message.size() - connection.received), MSG_DONTWAIT);
+            if (n > 0) {
+                connection.received += int(n);
+                if (connection.received == connection.message.size()) {
+                    if (m_pending.size() < size_t(ApplicationController::kMaxQueuedHandOvers))
+                        m_pending.push_back(connection.message);
+                    else
+                        ++m_dropped;
+                    const char ack = 1;
+                    writeAll(connection.fd, &ack, 1);
+                    keep = false;
                 }
-                pending.clear();
-                if (dropped > 0) {
-                    // After the held messages, so that the count joins their box.
-                    const int count = dropped;
-                    QMetaObject::invokeMethod(
-                        receiver, [receiver, count]() { receiver->noteDroppedHandOvers(count); }, Qt::QueuedConnection);
-                    dropped = 0;
-                }
+            } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                keep = false;
             }
         }
-        std::vector<pollfd> fds;
-        fds.push_back({m_listenFd, POLLIN, 0});
-        fds.push_back({m_stopPipe[0], POLLIN, 0});
-        qint64 wait = pending.empty() && dropped == 0 ? 1000 : 100;
-        const qint64 now = clock.elapsed();
-        for (const Connection &connection : connections) {
-            fds.push_back({connection.fd, POLLIN, 0});
-            wait = std::min(wait, std::max<qint64>(0, connection.deadline - now));
-        }
-        if (m_stopPipe[0] < 0)
-            fds[1].fd = -1;
-        const int ready = ::poll(fds.data(), nfds_t(fds.size()), int(wait));
-        if (m_released) {
-            for (const Connection &connection : connections)
-                ::close(connection.fd);
+        if (keep && m_clock.elapsed() >= connection.deadline)
+            keep = false;
+        if (keep)
+            open.push_back(connection);
+        else
+            ::close(connection.fd);
+    }
+    m_connections.swap(open);
+}
+
+bool HandOverReader::makeRoom()
+{
+    // A local sender that opens connections and stays silent cannot keep a
+    // real start out.
+    const auto silent = std::find_if(m_connections.begin(), m_connections.end(), [](const Connection &c) {
+        int waiting = 0;
+        return c.received == 0 && ::ioctl(c.fd, FIONREAD, &waiting) == 0 && waiting == 0;
+    });
+    if (silent == m_connections.end())
+        return false;
+    ::close(silent->fd);
+    m_connections.erase(silent);
+    return true;
+}
+
+void HandOverReader::acceptSender()
+{
+    const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (client < 0)
+        return;
+    ucred credentials;
+    socklen_t size = sizeof credentials;
+    if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.uid != m_self) {
+        const log4cplus::Logger log = logger();
+        if (log.isEnabledFor(log4cplus::WARN_LOG_LEVEL))
+            LOG4CPLUS_WARN(log, "Refused a hand-over from another user (uid "
+                                    << (size == sizeof credentials ? long(credentials.uid) : -1L) << ")");
+        ::close(client);
+        return;
+    }
+    if (m_connections.size() >= kMaxConnections && !makeRoom()) {
+        ::close(client);
+        return;
+    }
+    setTimeouts(client, 2000);
+    m_connections.push_back(
+        {client, QByteArray(ApplicationInstance::kSlotSize, '\0'), 0, m_clock.elapsed() + kConnectionTimeLimit});
+}
+
+} // namespace
+
+void ApplicationInstanceThread::run()
+{
+    Q_UNUSED(m_owner);
+    HandOverReader reader(m_listenFd, m_stopPipe[0]);
+    std::vector<pollfd> fds;
+    for (;;) {
+        reader.deliverHeld();
+        const int ready = reader.poll(fds);
+        if (m_released)
             return;
-        }
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             logError(QStringLiteral("Some serious problem with IPC queue: ") + errnoText(errno));
-            for (const Connection &connection : connections)
-                ::close(connection.fd);
             return;
         }
-        // Read what each sender has sent so far; a complete message is held
-        // and acknowledged, a closed or failed one is dropped.
-        std::vector<Connection> open;
-        for (size_t i = 0; i < connections.size(); ++i) {
-            Connection &connection = connections[i];
-            bool keep = true;
-            if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t n = ::recv(connection.fd, connection.message.data() + connection.received,
-                                         size_t(connection.message.size() - connection.received), MSG_DONTWAIT);
-                if (n > 0) {
-                    connection.received += int(n);
-                    if (connection.received == connection.message.size()) {
-                        if (pending.size() < size_t(ApplicationController::kMaxQueuedHandOvers))
-                            pending.push_back(connection.message);
-                        else
-                            ++dropped;
-                        const char ack = 1;
-                        writeAll(connection.fd, &ack, 1);
-                        keep = false;
-                    }
-                } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                    keep = false;
-                }
-            }
-            if (keep && clock.elapsed() >= connection.deadline)
-                keep = false;
-            if (keep)
-                open.push_back(connection);
-            else
-                ::close(connection.fd);
-        }
-        connections.swap(open);
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (client < 0)
-            continue;
-        ucred credentials;
-        socklen_t size = sizeof credentials;
-        if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.uid != self) {
-            const log4cplus::Logger log = logger();
-            if (log.isEnabledFor(log4cplus::WARN_LOG_LEVEL))
-                LOG4CPLUS_WARN(log, "Refused a hand-over from another user (uid "
-                                        << (size == sizeof credentials ? long(credentials.uid) : -1L) << ")");
-            ::close(client);
-            continue;
-        }
-        if (connections.size() >= kMaxConnections) {
-            // A full table gives way to the newcomer at the cost of the
-            // oldest connection that has sent nothing: a local sender that
-            // opens connections and stays silent cannot keep a real start out.
-            const auto silent = std::find_if(connections.begin(), connections.end(), [](const Connection &c) {
-                int waiting = 0;
-                return c.received == 0 && ::ioctl(c.fd, FIONREAD, &waiting) == 0 && waiting == 0;
-            });
-            if (silent == connections.end()) {
-                ::close(client);
-                continue;
-            }
-            ::close(silent->fd);
-            connections.erase(silent);
-        }
-        setTimeouts(client, 2000);
-        connections.push_back(
-            {client, QByteArray(ApplicationInstance::kSlotSize, '\0'), 0, clock.elapsed() + kConnectionTimeLimit});
+        reader.readSenders(fds);
+        if (fds[0].revents & POLLIN)
+            reader.acceptSender();
     }
 }
 

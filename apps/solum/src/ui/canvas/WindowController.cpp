@@ -152,12 +152,19 @@ void WindowController::setUp(const QUrl &url, const QVariantMap &arguments, bool
     m_quickWidget->quickWindow()->installEventFilter(this);
     // Only a blinking caret shows that a field has the keys: the journeys
     // read it here before they type.
-    if (listsMenus()) {
+    if (logsMenusAndFocus()) {
         QQuickWindow *window = m_quickWidget->quickWindow();
         connect(window, &QQuickWindow::activeFocusItemChanged, this, [window] {
-            if (const QQuickItem *item = window->activeFocusItem())
-                LOG4CPLUS_DEBUG(logger(),
-                                "Keys go to: " << item->metaObject()->className() << " '" << item->objectName() << "'");
+            const QQuickItem *item = window->activeFocusItem();
+            if (!item)
+                return;
+            // A control's inner editor has no name of its own; the control's
+            // is the one a journey knows.
+            const QQuickItem *named = item;
+            while (named && named->objectName().isEmpty())
+                named = named->parentItem();
+            LOG4CPLUS_DEBUG(logger(), "Keys go to: " << item->metaObject()->className() << " '" << item->objectName()
+                                                     << "' in '" << (named ? named->objectName() : QString()) << "'");
         });
     }
 

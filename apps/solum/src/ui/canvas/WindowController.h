@@ -42,7 +42,7 @@ class WindowController : public QDialog
     Q_PROPERTY(QQuickWindow *quickWindow READ quickWindow CONSTANT)
     // Whether the menus log their places and entries: only for the journey
     // tests, switched on by their environment.
-    Q_PROPERTY(bool listsMenus READ listsMenus CONSTANT)
+    Q_PROPERTY(bool logsMenusAndFocus READ logsMenusAndFocus CONSTANT)
 public:
     WindowController(QWidget *parent, const QUrl &url, const QVariantMap &arguments, bool modal,
                      bool centreOnStartupScreen);
@@ -60,7 +60,7 @@ public:
     float screenPixelRatio() const;
     QObject *slxEditor() const;
     bool slxEditorFocused() const { return m_slxEditorFocused; }
-    static bool listsMenus() { return qEnvironmentVariableIsSet("HUELOOM_JOURNEY_MENUS"); }
+    static bool logsMenusAndFocus() { return qEnvironmentVariableIsSet("HUELOOM_JOURNEY_MENUS"); }
     QString projectsPath() const { return m_projectsPath; }
     QVariantMap resultObject() const { return m_resultObject; }
     void setResultObject(const QVariantMap &map) { m_resultObject = map; }

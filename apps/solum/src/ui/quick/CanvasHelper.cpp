@@ -473,6 +473,31 @@ Object *Helper::createColorAssignmentGroup()
     return new Object();
 }
 
+bool Helper::setWorkingColor(BaseItem *item, int point, const QVariant &colorOrSwatch)
+{
+    const SheetItemSP sheet = item ? item->owningSheet() : SheetItemSP();
+    ColorAssignment *colors = sheet ? sheet->workingColors() : nullptr;
+    if (!colors || point < 0) {
+        warn("setWorkingColor: no item on a sheet, or no colour point");
+        return false;
+    }
+    if (colorOrSwatch.userType() == QMetaType::QColor) {
+        // Counted here only: the working colours keep a copy of it.
+        const SwatchSP made(new Swatch(colorOrSwatch.value<QColor>()));
+        colors->setObjectSwatch(item, uint(point), made.data());
+        return true;
+    }
+    // A swatch QML holds is not counted here, which would delete it after
+    // the call; it must not be collected while the model holds it either.
+    auto *given = qobject_cast<Swatch *>(colorOrSwatch.value<QObject *>());
+    if (!given) {
+        warn("setWorkingColor: neither a colour nor a swatch");
+        return false;
+    }
+    colors->setObjectSwatch(item, uint(point), native(given));
+    return true;
+}
+
 bool Helper::isBaseItem(QObject *item) const
 {
     return qobject_cast<BaseItem *>(item) != nullptr;

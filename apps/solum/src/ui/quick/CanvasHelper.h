@@ -57,6 +57,11 @@ public:
     Q_INVOKABLE Hueloom::Canvas::BaseItem *duplicateItem(Hueloom::Canvas::BaseItem *source);
     Q_INVOKABLE void removeItem(Hueloom::Canvas::BaseItem *item);
     Q_INVOKABLE Hueloom::Object *createColorAssignmentGroup();
+    // A colour of an item's colour point (tint, font, border) in its sheet's
+    // working colours, as the property tabs set it: a colour becomes a new
+    // swatch of exactly that colour; a swatch, a palette's reference among
+    // them, is stored as the working colours store it. False without sheet.
+    Q_INVOKABLE bool setWorkingColor(Hueloom::Canvas::BaseItem *item, int point, const QVariant &colorOrSwatch);
     // Any object is accepted, so QML may ask about parts and plain objects too.
     Q_INVOKABLE bool isBaseItem(QObject *item) const;
     Q_INVOKABLE Hueloom::Canvas::BaseItem *groupItems(const QList<QObject *> &itemsObj,

@@ -101,7 +101,7 @@ MenuBar {
     Component.onCompleted: {
         for (var i = 0; i < menus.length; ++i)
             registerMenu(menus[i], []);
-        if (WindowController && WindowController.listsMenus)
+        if (WindowController && WindowController.logsMenusAndFocus)
             listingComponent.createObject(bar, { "bar": bar });
     }
     property Component listingComponent: Component { MenuListing { } }

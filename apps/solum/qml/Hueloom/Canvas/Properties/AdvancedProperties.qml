@@ -124,9 +124,7 @@ GridLayout {
     function setTint(color) {
         if (!canWrite())
             return;
-        var swatch = HueloomHelper.createSwatch(color);
-        QtHelper.changeOwnershipToCpp(swatch);
-        item.owningSheet.workingColors.setObjectSwatch(item, kTintColor, swatch);
+        CanvasHelper.setWorkingColor(item, kTintColor, color);
     }
 
     PropertyLabel { text: qsTr("Visible") }

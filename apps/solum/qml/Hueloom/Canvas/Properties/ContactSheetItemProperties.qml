@@ -2,6 +2,7 @@ import QtQuick 2.5
 import QtQuick.Layouts 1.1
 import Hueloom 2.0
 import Hueloom.Controls 2.0
+import Hueloom.Canvas 2.0
 
 // Contact sheet tab: the referenced item, the grid and the name captions.
 GridLayout {
@@ -39,9 +40,7 @@ GridLayout {
     function setSwatch(point, color) {
         if (!canWrite())
             return;
-        var swatch = HueloomHelper.createSwatch(color);
-        QtHelper.changeOwnershipToCpp(swatch);
-        item.owningSheet.workingColors.setObjectSwatch(item, point, swatch);
+        CanvasHelper.setWorkingColor(item, point, color);
     }
 
     PropertyLabel { text: qsTr("Referenced Item") }

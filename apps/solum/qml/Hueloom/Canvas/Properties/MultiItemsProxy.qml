@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import Hueloom 2.0
 import Hueloom.Scripts 2.0
+import Hueloom.Canvas 2.0
 
 // Looks like one item to the tabs: shows the first selected item's values
 // and writes every change to all selected items in one undo step.
@@ -183,7 +184,7 @@ QtObject {
             return;
         fanOut("Set Font Color", function (item) {
             if (item.owningSheet)
-                item.owningSheet.workingColors.setObjectSwatch(item, proxy.kFontColor, swatch);
+                CanvasHelper.setWorkingColor(item, proxy.kFontColor, swatch);
         });
     }
     onFitContentChanged: {

@@ -2,6 +2,7 @@ import QtQuick 2.5
 import QtQuick.Layouts 1.1
 import Hueloom 2.0
 import Hueloom.Controls 2.0
+import Hueloom.Canvas 2.0
 
 // Palette tab: layout, captions and font of a palette item. The fields are
 // filled when the tab attaches; only the font size follows the model after.
@@ -52,9 +53,7 @@ GridLayout {
     function setFontColor(color) {
         if (!canWrite())
             return;
-        var swatch = HueloomHelper.createSwatch(color);
-        QtHelper.changeOwnershipToCpp(swatch);
-        item.owningSheet.workingColors.setObjectSwatch(item, kFontColor, swatch);
+        CanvasHelper.setWorkingColor(item, kFontColor, color);
     }
 
     PropertyLabel { text: qsTr("Layout") }

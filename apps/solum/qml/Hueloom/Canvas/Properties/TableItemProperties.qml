@@ -3,6 +3,7 @@ import QtQuick.Controls 1.4
 import QtQuick.Layouts 1.1
 import Hueloom 2.0
 import Hueloom.Controls 2.0
+import Hueloom.Canvas 2.0
 
 // Table tab: layout, grid, font, wrapping, borders and the shown columns.
 GridLayout {
@@ -110,9 +111,7 @@ GridLayout {
     function setSwatch(point, color) {
         if (!canWrite())
             return;
-        var swatch = HueloomHelper.createSwatch(color);
-        QtHelper.changeOwnershipToCpp(swatch);
-        item.owningSheet.workingColors.setObjectSwatch(item, point, swatch);
+        CanvasHelper.setWorkingColor(item, point, color);
     }
     function setLineLimit(value) {
         if (!canWrite() || item.maxWrapLines === value)

@@ -2,6 +2,7 @@ import QtQuick 2.5
 import QtQuick.Layouts 1.1
 import Hueloom 2.0
 import Hueloom.Controls 2.0
+import Hueloom.Canvas 2.0
 
 // Text tab: font, style, size, wrapping, spacing and colour of a text item
 // (or of the multiple-items proxy, which writes to every text item).
@@ -108,12 +109,11 @@ GridLayout {
     function setColor(color) {
         if (!canWrite())
             return;
-        var swatch = HueloomHelper.createSwatch(color);
-        QtHelper.changeOwnershipToCpp(swatch);
+        // The proxy hands its one swatch to each of its items.
         if (isProxy)
-            item.fontColorPtr = swatch;
+            item.fontColorPtr = QtHelper.changeOwnershipToCpp(HueloomHelper.createSwatch(color));
         else
-            item.owningSheet.workingColors.setObjectSwatch(item, kFontColor, swatch);
+            CanvasHelper.setWorkingColor(item, kFontColor, color);
     }
 
     FontFields {

@@ -49,6 +49,18 @@ Menu {
 
     readonly property bool showColorPicker: HueloomSettings.showColorPicker
 
+    // The journeys read what the menu holds from the log.
+    property bool listed: false
+    function listForJourneys() {
+        var controller = menu.canvasViewer ? menu.canvasViewer.windowController : null;
+        if (listed || !controller || !controller.logsMenusAndFocus)
+            return;
+        listed = true;
+        Qt.createComponent("qrc:/QML/Hueloom/Canvas/Menus/MenuListing.qml").createObject(menu, { "menus": [menu] });
+    }
+    onCanvasViewerChanged: listForJourneys()
+    Component.onCompleted: listForJourneys()
+
     MenuItem {
         objectName: "showInColorPicker"
         text: qsTr("Show in Color Picker")

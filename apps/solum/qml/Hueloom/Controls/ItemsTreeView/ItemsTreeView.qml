@@ -42,7 +42,7 @@ ScrollView {
     // The journeys read what the menu holds from the log.
     Component.onCompleted: {
         var controller = canvasViewer ? canvasViewer.windowController : null;
-        if (controller && controller.listsMenus)
+        if (controller && controller.logsMenusAndFocus)
             Qt.createComponent("qrc:/QML/Hueloom/Canvas/Menus/MenuListing.qml").createObject(contextMenu, { "menus": [contextMenu] });
     }
     function openContextMenu() {

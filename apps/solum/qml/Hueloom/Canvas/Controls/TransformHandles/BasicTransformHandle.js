@@ -34,7 +34,7 @@ function createContextMenu(file, canvasViewer) {
     var menu = file ? createHandleItem(file, canvasViewer, { canvasViewer: canvasViewer }) : null;
     // The journeys read what the menu holds from the log.
     var controller = canvasViewer.windowController;
-    if (menu && controller && controller.listsMenus) {
+    if (menu && controller && controller.logsMenusAndFocus) {
         var listing = canvasViewer.loadComponent("qrc:/QML/Hueloom/Canvas/Menus/MenuListing.qml");
         if (listing)
             listing.createObject(menu, { menus: [menu] });

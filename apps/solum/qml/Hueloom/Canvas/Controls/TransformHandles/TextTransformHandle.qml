@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import Hueloom 2.0
 import Hueloom.Controls 2.0
+import Hueloom.Canvas 2.0
 
 // The frame of a text item. It carries an edit toolbar for the item's font,
 // kept hidden; each of its changes is one undo step, as in the Text tab.
@@ -29,12 +30,8 @@ ItemTransformHandle {
             textItem[property] = !textItem[property];
     }
     function setColor(color) {
-        var colors = canWrite() && textItem.owningSheet ? textItem.owningSheet.workingColors : null;
-        if (!colors)
-            return;
-        var swatch = HueloomHelper.createSwatch(color);
-        QtHelper.changeOwnershipToCpp(swatch);
-        colors.setObjectSwatch(textItem, kFontColor, swatch);
+        if (canWrite() && textItem.owningSheet)
+            CanvasHelper.setWorkingColor(textItem, kFontColor, color);
     }
 
     Row {

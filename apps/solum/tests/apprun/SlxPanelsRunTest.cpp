@@ -34,20 +34,6 @@ protected:
     }
 };
 
-// The lowest red on the screen's middle: the red material's thumbnail in
-// the material picker under the part.
-QRect redThumbnailOf(const QImage &screen)
-{
-    const QRect band(screen.width() / 4, 0, screen.width() / 2, 1);
-    for (int y = screen.height() * 9 / 10; y > screen.height() / 2; --y) {
-        if (redPart(screen, band.translated(0, y)).isEmpty())
-            continue;
-        const QRect row = redPart(screen, band.translated(0, y - 10));
-        return QRect(row.left(), y - 20, row.width(), 20);
-    }
-    return QRect();
-}
-
 } // namespace
 
 // In the edit mode the status bar lists the 3D editor's keys, not the
@@ -89,7 +75,7 @@ TEST_F(SlxPanelsRun, TheMaterialPickerShowsOnTheViewerAndItsWheelClosesOnAClickE
     const bool listed = waitFor(
         [&] {
             screen = grabScreen();
-            swatch = redThumbnailOf(screen);
+            swatch = redThumbnail(screen);
             return swatch.width() > 10 && swatch.bottom() < screen.height() * 9 / 10 - 2;
         },
         30000);

@@ -27,7 +27,7 @@ QRect darkColumns(const QImage &screen)
     return columns;
 }
 
-class AppRunSlx : public SlxRunFixture
+class SlxOpenRun : public SlxRunFixture
 {
 protected:
     void SetUp() override { writeTheProject({}); }
@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-TEST_F(AppRunSlx, ASavedProjectOpensOnTheCanvasAndItsItemEditsItInTheProjectWindow)
+TEST_F(SlxOpenRun, ASavedProjectOpensOnTheCanvasAndItsItemEditsItInTheProjectWindow)
 {
     // The project's saved look paints the part with a colour of its own:
     // the program asks whether to take it into the canvas.

@@ -351,21 +351,6 @@ protected:
     void SetUp() override { writeTheProject({}); }
 };
 
-// The red material's thumbnail in the material picker under the part: the
-// lowest red on the screen's middle, whose bottom row gives it away.
-QRect redThumbnail(const QImage &screen)
-{
-    const QRect band(screen.width() / 4, 0, screen.width() / 2, 1);
-    for (int y = screen.height() * 9 / 10; y > screen.height() / 2; --y) {
-        if (redPart(screen, band.translated(0, y)).isEmpty())
-            continue;
-        // Across the round thumbnail's middle, above its lowest row.
-        const QRect row = redPart(screen, band.translated(0, y - 10));
-        return QRect(row.left(), y - 20, row.width(), 20);
-    }
-    return QRect();
-}
-
 } // namespace
 
 // A material's colour changed on the material picker's wheel in the edit
