@@ -313,6 +313,68 @@ TEST(LongScriptRun, FilesChangedOnDiskAreReadAgainAtTheirNextUse)
     EXPECT_EQ(changedShare(first, second, QRectF(616, 636, 576, 200)), 0.0);
 }
 
+// A script that ends while a daemon thread of its own still holds what it
+// drew with (a 3D renderer, a project it exported) ends cleanly: nothing of
+// the library is freed under that thread, so no texture is left over at the
+// end and nothing the thread holds is torn down around it.
+TEST(LongScriptRun, AScriptEndingWithADaemonThreadHoldingItsWorkLeavesNoTexturesBehind)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray script;
+    } cases[] = {
+        {"a renderer still rendering", "import shutil, sys, threading\n"
+                                       "import hueloom.slx as slx\n"
+                                       "shutil.copyfile(sys.argv[2], sys.argv[3] + '/Product.slx')\n"
+                                       "project = slx.Project(sys.argv[3] + '/Product.slx')\n"
+                                       "started = threading.Event()\n"
+                                       "def draw():\n"
+                                       "    renderer = project.create_renderer(320, 240)\n"
+                                       "    while True:\n"
+                                       "        renderer.render()\n"
+                                       "        started.set()\n"
+                                       "threading.Thread(target=draw, daemon=True).start()\n"
+                                       "started.wait()\n"
+                                       "print('leaving')\n"},
+        {"an exported project kept",
+         "import os, sys, threading\n"
+         "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
+         "import sample_main_job as job\n"
+         "import hueloom.brookhold as brookhold, hueloom.canvas as canvas\n"
+         "sample = sys.argv[3] + '/Sample'\n"
+         "job.build_sample(sample)\n"
+         "exported = threading.Event()\n"
+         "def work():\n"
+         "    opened = canvas.Project.openProject(sample + '/Project.hulm')\n"
+         "    folder = opened['projectDirectoryHandle'].stringIdentifier\n"
+         "    document = brookhold.ResourceHandle(folder + '/Documents/Sample.hdm').finalAsset\n"
+         "    canvas.Exporter().call('exportVariationsFlat', document.sheets[0].variations, 40.0, sys.argv[3],\n"
+         "                           '{Variation}', 'png', 90)\n"
+         "    exported.set()\n"
+         "    threading.Event().wait()\n"
+         "threading.Thread(target=work, daemon=True).start()\n"
+         "exported.wait()\n"
+         "print('leaving')\n"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        AppFolder folder;
+        const QString work = folder.path() + QStringLiteral("/Work");
+        ASSERT_TRUE(QDir().mkpath(work));
+        // The log as ./run.sh has it, beside the program: warnings and up.
+        ASSERT_TRUE(writeFile(folder.path() + QStringLiteral("/logger.properties"),
+                              "log4cplus.rootLogger=WARN, STDERR\n"
+                              "log4cplus.appender.STDERR=log4cplus::ConsoleAppender\n"
+                              "log4cplus.appender.STDERR.logToStdErr=true\n"));
+        const RunnerRun run = runScript(
+            folder, row.script, {QStringLiteral(HUELOOM_SAMPLE_SCRIPT), QStringLiteral(HUELOOM_3D_SAMPLE), work});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.output, QStringLiteral("leaving\n")) << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QLatin1String("Dangling texture"))) << run.errors.toStdString();
+    }
+}
+
 // ./run.sh in a process group of its own, as a shell starts a job.
 class JobProcess : public QProcess
 {
