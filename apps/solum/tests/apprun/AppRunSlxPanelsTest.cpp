@@ -245,6 +245,29 @@ TEST_F(SlxPanelsRun, TheLightsPanelWithoutALightShowsNoScrollBar)
     leaveAndQuit(QStringLiteral("AppSlxEmptyLight"));
 }
 
+// The first Ctrl+5 right after Ctrl+3 puts the filters panel in the
+// lights panel's place, and Ctrl+3 brings the lights back.
+TEST_F(SlxPanelsRun, CtrlFiveRightAfterCtrlThreeShowsTheFilters)
+{
+    enterEditMode(QStringLiteral("AppSlxThreeFiveEntered"));
+    if (HasFatalFailure())
+        return;
+    const QImage before = grabScreen();
+    const QRect right(before.width() * 2 / 3, 0, before.width() / 3, before.height());
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    QImage last = before;
+    for (const char *key : {"3", "5", "3"}) {
+        SCOPED_TRACE(key);
+        input.key(key, {QStringLiteral("Control_L")});
+        const bool changed = waitFor([&] { return changedPixels(last, grabScreen(), right) > 2000; }, 20000);
+        screenSettles(right);
+        last = grabScreen();
+        const QString path = saveScreenshot(last, QStringLiteral("AppSlxThreeFive%1").arg(QLatin1String(key)));
+        ASSERT_TRUE(changed) << path.toStdString();
+    }
+    leaveAndQuit(QStringLiteral("AppSlxThreeFive"));
+}
+
 namespace {
 
 // The shipped 3D sample: the flask in three looks, each with a filter of its
