@@ -191,9 +191,13 @@ bool scriptThreadsLeftRunning()
         PyObject *thread = PyList_GetItem(threads, i);
         if (thread == current)
             continue;
-        PyObject *alive = PyObject_CallMethod(thread, "is_alive", nullptr);
+        // The interpreter's end joins the others.
+        PyObject *daemon = PyObject_GetAttrString(thread, "daemon");
+        PyObject *alive
+            = daemon && PyObject_IsTrue(daemon) == 1 ? PyObject_CallMethod(thread, "is_alive", nullptr) : nullptr;
         left = alive && PyObject_IsTrue(alive) == 1;
         Py_XDECREF(alive);
+        Py_XDECREF(daemon);
     }
     Py_XDECREF(threads);
     Py_XDECREF(current);
