@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +320,41 @@ TEST(ForeignProjectRun, AProjectReadsNothingOutsideItUnlessTheScriptAllowsIt)
             // The save keeps every reference as it was stored.
             EXPECT_EQ(titleReferences(sample.project), sample.stored);
         }
+    }
+}
+
+// A folder the user set up as a repository is the user's own: a project
+// naming files there reads them without being allowed to.
+TEST(ForeignProjectRun, FilesInTheUsersOwnRepositoriesAreReadWithoutLeave)
+{
+    AppFolder folder;
+    const QString built = builtSample(folder.path() + QStringLiteral("/samples"));
+    ASSERT_FALSE(built.isEmpty());
+    for (const Outside how : {Outside::LinksInTheProject, Outside::AbsoluteFolder}) {
+        const ForeignSample sample = foreignSample(built, folder.path() + QStringLiteral("/copy%1").arg(int(how)), how);
+        ASSERT_FALSE(sample.project.isEmpty());
+        {
+            QSettings settings(folder.settingsFile(), QSettings::IniFormat);
+            settings.beginWriteArray(QStringLiteral("Brookholds"));
+            settings.setArrayIndex(0);
+            settings.setValue(QStringLiteral("type"), QStringLiteral("disk"));
+            const QJsonObject definition{{QStringLiteral("name"), QStringLiteral("Mine")},
+                                         {QStringLiteral("enabled"), true},
+                                         {QStringLiteral("path"), sample.outside}};
+            settings.setValue(QStringLiteral("json"),
+                              QString::fromUtf8(QJsonDocument(definition).toJson(QJsonDocument::Compact)));
+            settings.endArray();
+        }
+        const QString output = sample.project + QStringLiteral("-export");
+        QDir().mkpath(output);
+        const int logBefore = folder.log().size();
+        const RunnerRun run
+            = runScript(folder, kOpenPrintAndSave,
+                        {sample.project + QStringLiteral("/Project.hulm"), QStringLiteral("refuse"), output});
+        const QString log = folder.log().mid(logBefore);
+        ASSERT_EQ(run.exitCode, 0) << (run.output + run.errors).toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("Secret of Coral"))) << (run.output + run.errors).toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Outside the project, not read"))) << log.toStdString();
     }
 }
 
