@@ -203,11 +203,11 @@ bool OutsideReads::isAllowed(const Project *project)
     return found == registry().constEnd() || found->allowed;
 }
 
-bool OutsideReads::mayResolve(const Project *project, const QString &identifier)
+bool OutsideReads::mayResolve(const Project *project, const QString &identifier, QObject *refused)
 {
     if (!project || !Brookhold::isStringIdentifierAFilesystemPath(identifier))
         return true;
-    return judge(project, Brookhold::stringIdentifierToFilesystemPath(identifier), nullptr);
+    return judge(project, Brookhold::stringIdentifierToFilesystemPath(identifier), refused);
 }
 
 bool OutsideReads::mayRead(const Project *project, const Brookhold::ResourceSP &resource, QObject *refused)

@@ -34,10 +34,10 @@ public:
     // Whether a document of the project may resolve a stored identifier: a
     // local file's identifier ("/file/...") is judged by its path before
     // anything there is listed or opened.
-    static bool mayResolve(const Project *project, const QString &identifier);
+    static bool mayResolve(const Project *project, const QString &identifier, QObject *refused = nullptr);
     // Whether a document of the project may read the resource's file. An
-    // object refused here is told (its slot `notifyVariantChanged`) when the
-    // project is allowed.
+    // object refused here or above is told (its slot `notifyVariantChanged`)
+    // when the project is allowed.
     static bool mayRead(const Project *project, const Brookhold::ResourceSP &resource, QObject *refused = nullptr);
 
     // The paths refused so far, in the order they were refused.

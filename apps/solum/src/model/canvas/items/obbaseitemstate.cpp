@@ -113,7 +113,7 @@ protected:
     // may read there.
     bool mayResolve(const QString &identifier) const override
     {
-        return !m_state || OutsideReads::mayResolve(m_state->owningProject(), identifier);
+        return !m_state || OutsideReads::mayResolve(m_state->owningProject(), identifier, m_state);
     }
 
     bool mayRead(const Brookhold::ResourceSP &resource) const override
