@@ -175,6 +175,40 @@ QStringList modulePathFromEnvironment()
     return folders;
 }
 
+// Whether a daemon thread of the script still runs (parked by now, if it is
+// in native work): what it holds is never let go. Asked with the interpreter
+// lock held.
+bool scriptThreadsLeftRunning()
+{
+    PyObject *name = PyUnicode_FromString("threading");
+    PyObject *threading = name ? PyImport_GetModule(name) : nullptr;
+    Py_XDECREF(name);
+    PyObject *current = threading ? PyObject_CallMethod(threading, "current_thread", nullptr) : nullptr;
+    PyObject *threads = threading ? PyObject_CallMethod(threading, "enumerate", nullptr) : nullptr;
+    bool left = false;
+    const Py_ssize_t count = threads && PyList_Check(threads) ? PyList_Size(threads) : 0;
+    for (Py_ssize_t i = 0; i < count && !left; ++i) {
+        PyObject *thread = PyList_GetItem(threads, i);
+        if (thread == current)
+            continue;
+        // The interpreter's end joins the others.
+        PyObject *daemon = PyObject_GetAttrString(thread, "daemon");
+        PyObject *alive
+            = daemon && PyObject_IsTrue(daemon) == 1 ? PyObject_CallMethod(thread, "is_alive", nullptr) : nullptr;
+        left = alive && PyObject_IsTrue(alive) == 1;
+        Py_XDECREF(alive);
+        Py_XDECREF(daemon);
+    }
+    Py_XDECREF(threads);
+    Py_XDECREF(current);
+    Py_XDECREF(threading);
+    PyErr_Clear();
+    return left;
+}
+
+// Set when the script ended with a thread of its own still running.
+bool s_scriptThreadsLeft = false;
+
 // The script's path and arguments as sys.argv, as python3 decodes them.
 void setArgv(const QString &path, const QStringList &arguments)
 {
@@ -381,6 +415,7 @@ int runScript(const QString &path, const QStringList &arguments)
     const int result = evaluateScript(source, fileName, mainModule.globals());
     finishAsPythonDoes();
     stopScriptThreads(result);
+    s_scriptThreadsLeft = scriptThreadsLeftRunning();
     return result;
 }
 
@@ -403,7 +438,8 @@ public:
         m_path = pattern;
         setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
     }
-    ~OwnRuntimeFolder()
+    ~OwnRuntimeFolder() { remove(); }
+    void remove() const
     {
         if (!m_path.empty())
             QDir(QFile::decodeName(m_path.c_str())).removeRecursively();
@@ -468,6 +504,15 @@ int main(int argc, char **argv)
             // current.
             const OpenGL::ScopedGLContext context;
             result = runScript(script, arguments);
+        }
+        if (s_scriptThreadsLeft) {
+            // A daemon thread left running keeps its projects, renderers and
+            // their textures for good: the library torn down around them
+            // would free what they still use. The process ends as Python
+            // ends one with such threads, without freeing what they hold.
+            std::fflush(nullptr);
+            runtimeFolder.remove();
+            std::_Exit(result);
         }
         Hueloom::Startup::shutDown(parts);
     }

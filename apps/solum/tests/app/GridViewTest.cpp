@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <memory>
+
 using namespace Hueloom::UI;
 
 namespace {
@@ -224,6 +226,45 @@ TEST(GridViewTest, AViewWhoseRootSectionIsGoneStillShowsAndResizes)
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->header()->isVisible());
     EXPECT_EQ(view.rootBranch()->width(), view.viewport()->width());
+}
+
+// A removed group's section waits for its deferred delete without a model
+// row, so its index is invalid like the root's. Shown and resized meanwhile,
+// it leaves the view's layout alone, and it never outlives the view.
+TEST(GridViewTest, ARemovedSectionWaitingToGoLeavesTheViewAlone)
+{
+    Tree tree;
+    auto shown = std::make_unique<ShownView>(&tree.model);
+    GridView &view = shown->view;
+    QPointer<GridViewBranch> removed = view.branchWidget(tree.a->index());
+    ASSERT_TRUE(removed);
+    tree.model.removeRow(tree.a->row());
+    ASSERT_TRUE(removed) << "the section goes later";
+    ASSERT_FALSE(removed->index().isValid());
+    ASSERT_TRUE(view.rootBranch());
+
+    // The view's own layout puts the root at the top; a section that took
+    // itself for the root would put it back there.
+    view.rootBranch()->move(0, 37);
+    removed->resize(300, 200);
+    // Shown, it has its pending resize at once, and a resize then comes
+    // straight away as well.
+    removed->show();
+    removed->resize(280, 180);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.rootBranch()->y(), 37);
+
+    // The view goes first: the section goes with it, or at least shows and
+    // resizes without reaching into it.
+    removed->hide();
+    shown.reset();
+    if (removed) {
+        removed->show();
+        removed->resize(260, 160);
+        removed->toggle(true);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(removed);
 }
 
 TEST(GridViewTest, SelectionOnlyAddsAndArrowsDoNotMove)

@@ -248,6 +248,133 @@ TEST(LongScriptRun, ABatchOfProjectsWithA3DItemGivesTheirMemoryBack)
         EXPECT_LE(megabytes.at(i), afterThird * 13 / 10) << "after project " << i + 1;
 }
 
+// The share of pixels that differ between two images inside a rectangle given
+// in the sample sheet's own pixels; -1 when the images cannot be compared.
+double changedShare(const QImage &first, const QImage &second, const QRectF &onSheet)
+{
+    if (first.isNull() || first.size() != second.size())
+        return -1;
+    const QSizeF sheet(1240.0, 874.0);
+    const double sx = first.width() / sheet.width();
+    const double sy = first.height() / sheet.height();
+    const QRect area = QRectF(onSheet.x() * sx, onSheet.y() * sy, onSheet.width() * sx, onSheet.height() * sy)
+                           .toAlignedRect()
+                           .intersected(first.rect());
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            changed += first.pixel(x, y) != second.pixel(x, y);
+    return double(changed) / double(area.width() * area.height());
+}
+
+// Files another program rewrites while the script runs are read again at
+// their next use: the export right after the change shows the new artwork
+// and the new title, and the rest of the sheet as it was.
+TEST(LongScriptRun, FilesChangedOnDiskAreReadAgainAtTheirNextUse)
+{
+    AppFolder folder;
+    const QString sample = folder.path() + QStringLiteral("/Sample");
+    const QString before = folder.path() + QStringLiteral("/Before");
+    const QString after = folder.path() + QStringLiteral("/After");
+    ASSERT_TRUE(QDir().mkpath(sample) && QDir().mkpath(before) && QDir().mkpath(after));
+    const RunnerRun run = runScript(
+        folder,
+        "import os, sys\n"
+        "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
+        "import sample_main_job as job\n"
+        "import hueloom.brookhold as brookhold, hueloom.canvas as canvas\n"
+        "sample, before, after = sys.argv[2:5]\n"
+        "job.build_sample(sample)\n"
+        "opened = canvas.Project.openProject(sample + '/Project.hulm')\n"
+        "folder = opened['projectDirectoryHandle'].stringIdentifier\n"
+        "document = brookhold.ResourceHandle(folder + '/Documents/Sample.hdm').finalAsset\n"
+        "variations = document.sheets[0].variations[:1]\n"
+        "name = variations[0].name\n"
+        "title = brookhold.ResourceHandle(folder + '/Assets/Titles/' + name + '.txt')\n"
+        "def export(output):\n"
+        "    return canvas.Exporter().call('exportVariationsFlat', variations, 40.0, output, 'sheet', 'png', 90)\n"
+        "print(repr(export(before)), title.finalAsset.plainText == 'Flask in ' + name)\n"
+        "with open(os.path.join(sample, 'Assets', 'Artwork', 'flask.svg'), 'w') as stream:\n"
+        "    stream.write(job.ARTWORK.replace('width=\"500\" height=\"500\" fill', 'width=\"90\" height=\"60\" "
+        "fill'))\n"
+        "with open(os.path.join(sample, 'Assets', 'Titles', name + '.txt'), 'w') as stream:\n"
+        "    stream.write('WWWWWWWWWWWWWWWWWWWW')\n"
+        "print(repr(export(after)), title.finalAsset.plainText)\n",
+        {QStringLiteral(HUELOOM_SAMPLE_SCRIPT), sample, before, after});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("'' True\n'' WWWWWWWWWWWWWWWWWWWW\n")) << run.errors.toStdString();
+    const QImage first(before + QStringLiteral("/sheet.png"));
+    const QImage second(after + QStringLiteral("/sheet.png"));
+    ASSERT_FALSE(first.isNull());
+    // The artwork's ground shrank to a corner, the title is a row of W's.
+    EXPECT_GT(changedShare(first, second, QRectF(48, 150, 520, 520)), 0.3);
+    EXPECT_GT(changedShare(first, second, QRectF(48, 36, 1144, 84)), 0.05);
+    // The swatch table's files did not change.
+    EXPECT_EQ(changedShare(first, second, QRectF(616, 636, 576, 200)), 0.0);
+}
+
+// A script that ends while a daemon thread of its own still holds what it
+// drew with (a 3D renderer, a project it exported) ends cleanly: nothing of
+// the library is freed under that thread, so no texture is left over at the
+// end and nothing the thread holds is torn down around it.
+TEST(LongScriptRun, AScriptEndingWithADaemonThreadHoldingItsWorkLeavesNoTexturesBehind)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray script;
+    } cases[] = {
+        {"a renderer still rendering", "import shutil, sys, threading\n"
+                                       "import hueloom.slx as slx\n"
+                                       "shutil.copyfile(sys.argv[2], sys.argv[3] + '/Product.slx')\n"
+                                       "project = slx.Project(sys.argv[3] + '/Product.slx')\n"
+                                       "started = threading.Event()\n"
+                                       "def draw():\n"
+                                       "    renderer = project.create_renderer(320, 240)\n"
+                                       "    while True:\n"
+                                       "        renderer.render()\n"
+                                       "        started.set()\n"
+                                       "threading.Thread(target=draw, daemon=True).start()\n"
+                                       "started.wait()\n"
+                                       "print('leaving')\n"},
+        {"an exported project kept",
+         "import os, sys, threading\n"
+         "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
+         "import sample_main_job as job\n"
+         "import hueloom.brookhold as brookhold, hueloom.canvas as canvas\n"
+         "sample = sys.argv[3] + '/Sample'\n"
+         "job.build_sample(sample)\n"
+         "exported = threading.Event()\n"
+         "def work():\n"
+         "    opened = canvas.Project.openProject(sample + '/Project.hulm')\n"
+         "    folder = opened['projectDirectoryHandle'].stringIdentifier\n"
+         "    document = brookhold.ResourceHandle(folder + '/Documents/Sample.hdm').finalAsset\n"
+         "    canvas.Exporter().call('exportVariationsFlat', document.sheets[0].variations, 40.0, sys.argv[3],\n"
+         "                           '{Variation}', 'png', 90)\n"
+         "    exported.set()\n"
+         "    threading.Event().wait()\n"
+         "threading.Thread(target=work, daemon=True).start()\n"
+         "exported.wait()\n"
+         "print('leaving')\n"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        AppFolder folder;
+        const QString work = folder.path() + QStringLiteral("/Work");
+        ASSERT_TRUE(QDir().mkpath(work));
+        // The log as ./run.sh has it, beside the program: warnings and up.
+        ASSERT_TRUE(writeFile(folder.path() + QStringLiteral("/logger.properties"),
+                              "log4cplus.rootLogger=WARN, STDERR\n"
+                              "log4cplus.appender.STDERR=log4cplus::ConsoleAppender\n"
+                              "log4cplus.appender.STDERR.logToStdErr=true\n"));
+        const RunnerRun run = runScript(
+            folder, row.script, {QStringLiteral(HUELOOM_SAMPLE_SCRIPT), QStringLiteral(HUELOOM_3D_SAMPLE), work});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.output, QStringLiteral("leaving\n")) << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QLatin1String("Dangling texture"))) << run.errors.toStdString();
+    }
+}
+
 // ./run.sh in a process group of its own, as a shell starts a job.
 class JobProcess : public QProcess
 {

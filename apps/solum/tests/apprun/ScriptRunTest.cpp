@@ -933,6 +933,37 @@ TEST(ScriptRun, HelpShowsHowAColourIsMadeAndListenersAsCallbacks)
         << run.errors.toStdString();
 }
 
+// A script lists the parts of an artwork it may colour: the shapes in drawing
+// order, the reader's layer and a group before their members, an unnamed shape
+// by the number it is picked by; help() says what the list is.
+TEST(ScriptRun, AnArtworksPartIdsAreListed)
+{
+    AppFolder folder;
+    const QString art = folder.path() + QStringLiteral("/art.svg");
+    {
+        QFile file(art);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
+                   "<rect id=\"ground\" width=\"40\" height=\"40\"/>"
+                   "<g id=\"flask\"><circle id=\"body\" cx=\"20\" cy=\"20\" r=\"9\"/>"
+                   "<rect x=\"18\" y=\"2\" width=\"4\" height=\"8\"/></g></svg>");
+    }
+    const RunnerRun run = runScript(folder,
+                                    "import pydoc, sys\n"
+                                    "import hueloom, hueloom.brookhold as brookhold\n"
+                                    "image = brookhold.ResourceHandle(sys.argv[1]).finalAsset\n"
+                                    "ids = image.call('partIds')\n"
+                                    "print(ids)\n"
+                                    "text = pydoc.render_doc(type(image))\n"
+                                    "print([l.strip(' |') for l in text.splitlines() if 'drawing order' in l][0])\n",
+                                    {art});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("['Layer', 'ground', 'flask', 'body', '5']\n"
+                                         "The ids of the artwork's parts, in drawing order: what "
+                                         "setColorForPartId takes for this artwork.\n"))
+        << run.errors.toStdString();
+}
+
 // An ASE file in a folder is a palette a script lists and reads; one that is
 // not ASE inside is refused and keeps its bytes.
 TEST(ScriptRun, AnAseFileIsListedAndReadAsAPalette)

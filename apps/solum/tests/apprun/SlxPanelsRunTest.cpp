@@ -178,6 +178,84 @@ TEST_F(SlxPanelsRun, ThePanelsOpenFromTheirShortcuts)
 
 namespace {
 
+// Rows of the region that are mostly not the colour of `area`: a scroll bar
+// is a run of them, a frame's border one or two.
+int rowsUnlike(const QImage &screen, const QRect &region, const QColor &area)
+{
+    int rows = 0;
+    const QRect r = region.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int unlike = 0;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (qAbs(c.red() - area.red()) + qAbs(c.green() - area.green()) + qAbs(c.blue() - area.blue()) > 24)
+                ++unlike;
+        }
+        if (unlike * 10 > r.width() * 3)
+            ++rows;
+    }
+    return rows;
+}
+
+} // namespace
+
+// Ctrl+3 after Ctrl+1 opens the lights panel with no light chosen: its
+// property area below the list is empty, with no scroll bar over it.
+TEST_F(SlxPanelsRun, TheLightsPanelWithoutALightShowsNoScrollBar)
+{
+    enterEditMode(QStringLiteral("AppSlxEmptyLightEntered"));
+    if (HasFatalFailure())
+        return;
+    const QImage before = grabScreen();
+    const QRect right(before.width() * 2 / 3, 0, before.width() / 3, before.height());
+    // The looks panel first, as a user switching panels does: the lights
+    // panel then takes the narrower width the looks panel had.
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("1", {QStringLiteral("Control_L")});
+    ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), right) > 2000; }, 20000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxEmptyLightNoLooks")).toStdString();
+    screenSettles(right);
+    const QImage looks = grabScreen();
+    input.key("3", {QStringLiteral("Control_L")});
+    const bool shown = waitFor([&] { return changedPixels(looks, grabScreen(), right) > 2000; }, 20000);
+    screenSettles(right);
+    const QImage screen = grabScreen();
+    const QString path = saveScreenshot(screen, QStringLiteral("AppSlxEmptyLight"));
+    ASSERT_TRUE(shown) << path.toStdString();
+    // The bottom of the property area, just above the status bar, inside
+    // the panel's right edge; its colour is read higher up.
+    const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
+    const QRect bottom(frame.right() - 190, statusBar().top() - 26, 176, 24);
+    const QColor area = screen.pixelColor(bottom.center().x(), bottom.top() - 60);
+    EXPECT_LE(rowsUnlike(screen, bottom, area), 3) << path.toStdString();
+    leaveAndQuit(QStringLiteral("AppSlxEmptyLight"));
+}
+
+// The first Ctrl+5 right after Ctrl+3 puts the filters panel in the
+// lights panel's place, and Ctrl+3 brings the lights back.
+TEST_F(SlxPanelsRun, CtrlFiveRightAfterCtrlThreeShowsTheFilters)
+{
+    enterEditMode(QStringLiteral("AppSlxThreeFiveEntered"));
+    if (HasFatalFailure())
+        return;
+    const QImage before = grabScreen();
+    const QRect right(before.width() * 2 / 3, 0, before.width() / 3, before.height());
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    QImage last = before;
+    for (const char *key : {"3", "5", "3"}) {
+        SCOPED_TRACE(key);
+        input.key(key, {QStringLiteral("Control_L")});
+        const bool changed = waitFor([&] { return changedPixels(last, grabScreen(), right) > 2000; }, 20000);
+        screenSettles(right);
+        last = grabScreen();
+        const QString path = saveScreenshot(last, QStringLiteral("AppSlxThreeFive%1").arg(QLatin1String(key)));
+        ASSERT_TRUE(changed) << path.toStdString();
+    }
+    leaveAndQuit(QStringLiteral("AppSlxThreeFive"));
+}
+
+namespace {
+
 // The shipped 3D sample: the flask in three looks, each with a filter of its
 // own name whose backdrop is in the look's colours (Coral warm, Meadow green).
 class SlxSamplePanelsRun : public SlxRunFixture

@@ -522,8 +522,8 @@ protected:
 
 // View > Next Frame shows the view's second frame, where the part is half
 // as wide, and stops there; Previous Frame brings the first frame back and
-// stops there. A step re-renders the project, which marks it changed, so
-// leaving asks; Don't Save leaves the file as it was.
+// stops there. A step shows another frame of the same project and changes
+// nothing stored, so leaving does not ask and the file stays as it was.
 TEST_F(SlxFramesRun, FrameEntriesStepThroughTheViewsFrames)
 {
     enterEditMode(QStringLiteral("AppSlxFramesEntered"));
@@ -558,5 +558,5 @@ TEST_F(SlxFramesRun, FrameEntriesStepThroughTheViewsFrames)
         const QString path = saveScreenshot(grabScreen(), shot);
         ASSERT_TRUE(shown && step.shown()) << partWidth() << " of " << first << " " << path.toStdString();
     }
-    EXPECT_TRUE(finishDiscarding(QStringLiteral("AppSlxFrames"))) << "the steps re-rendered the project";
+    EXPECT_FALSE(finishDiscarding(QStringLiteral("AppSlxFrames"))) << "a frame step is no edit";
 }

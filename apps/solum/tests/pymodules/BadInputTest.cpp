@@ -94,6 +94,8 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
          "Document"},
         {"c.Project.openProject()", "TypeError: Project:openProject() takes exactly 1 argument (0 given)"},
         {"c.Project.openProject('a', 'b')", "TypeError: Project:openProject() takes exactly 1 argument (2 given)"},
+        {"c.Project.openProject('a', allowOutside=True)",
+         "TypeError: Project:openProject() got an unexpected keyword argument 'allowOutside'"},
         // Item and state types.
         {"c.BaseItem(d)", "TypeError: Can't instantiate abstract class BaseItem"},
         {"c.BaseItemState(s, v)", "TypeError: Can't instantiate abstract class BaseItemState"},

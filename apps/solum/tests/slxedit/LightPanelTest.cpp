@@ -227,3 +227,26 @@ TEST_F(LightPanelTest, IconSizesFollowThePanelWidthAndTheProjectAspect)
 }
 
 } // namespace
+
+namespace {
+
+// With no light chosen the property area below the list shows nothing: no
+// fields and nothing to scroll, however short the panel is.
+TEST_F(LightPanelTest, WithoutALightThePropertyAreaHasNothingToScroll)
+{
+    LightEditor *editor = panel->editor();
+    for (const int height : {600, 360, 240}) {
+        SCOPED_TRACE(height);
+        panel->resize(250, height);
+        select({lights[0]});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(editor->widget()->isVisible());
+        select({});
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor->widget()->isVisible());
+        EXPECT_FALSE(editor->verticalScrollBar()->isVisible()) << editor->height();
+        EXPECT_FALSE(editor->horizontalScrollBar()->isVisible());
+    }
+}
+
+} // namespace

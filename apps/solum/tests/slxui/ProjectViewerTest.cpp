@@ -163,7 +163,7 @@ TEST_F(ProjectViewerTest, AReopenedProjectIsLitInTheViewer)
 }
 
 // A step to the view's next frame shows that frame's passes, where the light
-// is dimmer; a step back shows the first picture again.
+// is dimmer; a step back shows the first picture again. Neither is an edit.
 TEST_F(ProjectViewerTest, AFrameStepShowsThatFramesPasses)
 {
     view->setEndFrame(8);
@@ -198,6 +198,9 @@ TEST_F(ProjectViewerTest, AFrameStepShowsThatFramesPasses)
     EXPECT_LT(dimmer, lit * 3 / 4);
     EXPECT_GT(dimmer, 30) << "lit by the second frame's light, not without one";
     EXPECT_NEAR(shownAt(7), lit, 3);
+    // The current frame is not stored: the steps leave nothing to save.
+    EXPECT_FALSE(loaded->isModified());
+    EXPECT_FALSE(open.controller.hasUnsavedChanges());
 }
 
 } // namespace

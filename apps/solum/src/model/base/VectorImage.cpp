@@ -471,6 +471,17 @@ int VectorImage::partIdToIndex(QString id) const
     return -1;
 }
 
+QStringList VectorImage::partIds() const
+{
+    ObjectMutexLocker locker(mutex());
+    updatePartIndexMap();
+    QStringList ids;
+    ids.reserve(m_parts.size());
+    for (const IntrusivePointer<Shape> &shape : m_parts)
+        ids.append(persistentShapeId(shape));
+    return ids;
+}
+
 QImage VectorImage::partIndexImage(int w, int h) const
 {
     ObjectMutexLocker locker(mutex());

@@ -15,6 +15,7 @@
 #include <QMatrix4x4>
 #include <QPair>
 #include <QSize>
+#include <QStringList>
 #include <list>
 
 class QPainter;
@@ -77,6 +78,9 @@ public:
     Oberline::Linewright::IntrusivePointer<Oberline::Linewright::Shape> findShapeById(const QString &id) const;
     QString persistentShapeId(const Oberline::Linewright::IntrusivePointer<Oberline::Linewright::Shape> &shape) const;
     int partIdToIndex(QString id) const;
+    // The ids of the artwork's parts in the order they are drawn:
+    // the id at position i has part index i. What a script colours by id.
+    Q_INVOKABLE QStringList partIds() const;
     QImage partIndexImage(int width, int height) const;
     // The artwork as it is drawn, fitted into a box of that size; a null
     // image for artwork without a size.

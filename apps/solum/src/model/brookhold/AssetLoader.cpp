@@ -1,5 +1,6 @@
 #include "model/brookhold/AssetLoader.h"
 
+#include "base/Logging.h"
 #include "base/SaveFile.h"
 #include "model/base/Asset.h"
 #include "model/brookhold/Resource.h"
@@ -21,6 +22,12 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Hueloom::Brookhold::AssetLoader", text);
+}
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.AssetLoader");
+    return instance;
 }
 
 // A document or a folder can name a FIFO or a device: opening one blocks
@@ -72,6 +79,8 @@ qint64 AssetLoader::maxFileBytes() const
 AssetLoader::EErrors AssetLoader::loadResource(Resource *resource, const QString &path, ObjectPointer<Asset> &asset,
                                                QString &error, bool interactive, IProgressListener *listener)
 {
+    // Says what was opened, so that what a project reads can be told.
+    LOG4CPLUS_DEBUG(logger(), "Reading " << path);
     QFile file;
     const EErrors opened = openRegularFile(file, path, maxFileBytes(), error);
     if (opened != kNoError)

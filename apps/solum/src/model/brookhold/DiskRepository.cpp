@@ -533,7 +533,11 @@ AssetLoader::EErrors DiskRepository::loadAsset(Resource &resource, AssetSP &asse
         error = tr("No asset IO defined for resource type %1").arg(info.name);
         return AssetLoader::WrongAssetType;
     }
-    return info.loader->loadResource(&resource, resourcePath(resource), asset, error, interactive, listener);
+    const QString path = resourcePath(resource);
+    const AssetLoader::EErrors result = info.loader->loadResource(&resource, path, asset, error, interactive, listener);
+    if (asset)
+        resource.recordFileStamp(path);
+    return result;
 }
 
 AssetLoader::EErrors DiskRepository::saveAsset(Resource &resource, QString &error, bool interactive,
@@ -542,8 +546,12 @@ AssetLoader::EErrors DiskRepository::saveAsset(Resource &resource, QString &erro
     const int type = resource.resourceType();
     const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(type);
     const QString path = resourcePath(resource);
-    if (info.loader)
-        return info.loader->saveResource(&resource, path, error, interactive, listener);
+    if (info.loader) {
+        const AssetLoader::EErrors result = info.loader->saveResource(&resource, path, error, interactive, listener);
+        if (result == AssetLoader::Success)
+            resource.recordFileStamp(path);
+        return result;
+    }
     if (type == ResourceType_Directory) {
         if (QDir().mkpath(path))
             return AssetLoader::Success;
@@ -1013,8 +1021,7 @@ void DiskRepository::makeFileEntries(FolderPass &pass)
             return path;
         };
         if (existing) {
-            const qint64 loaded = existing->loadTime();
-            if (loaded != 0 && isFileNewerThan(path, loaded)) {
+            if (existing->fileChangedSinceRead(path)) {
                 LOG4CPLUS_TRACE(logger(), "File updated: " << path);
                 existing->notifyChangedByRepository(false);
             }
@@ -1147,9 +1154,8 @@ void DiskRepository::onFileChanged(const QString &absolutePath)
         onDirectoryChanged(QFileInfo(path).absolutePath());
         return;
     }
-    const qint64 loaded = resource->loadTime();
     bool updated = false;
-    if (loaded != 0 && isFileNewerThan(path, loaded)) {
+    if (resource->fileChangedSinceRead(path)) {
         LOG4CPLUS_TRACE(logger(), "File updated: " << path);
         resource->notifyChangedByRepository(false);
         updated = true;

@@ -22,5 +22,27 @@ bool readFileTimes(const QString &path, FileTimes &times);
 // the given time: whatever was read at that time may be stale.
 bool isFileNewerThan(const QString &path, qint64 seconds);
 
+// What tells one version of a regular file from another: a write changes its
+// modification time (in nanoseconds) or its size, and a replacement through a
+// rename its inode. Not valid for a folder or a file whose status cannot be
+// read.
+struct FileStamp
+{
+    qint64 modifiedNs = 0;
+    qint64 size = -1;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool valid = false;
+
+    bool operator==(const FileStamp &other) const
+    {
+        return valid == other.valid && modifiedNs == other.modifiedNs && size == other.size && inode == other.inode
+               && device == other.device;
+    }
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};
+
+FileStamp readFileStamp(const QString &path);
+
 } // namespace Brookhold
 } // namespace Hueloom

@@ -257,6 +257,14 @@ void Manager::save()
     settings.endArray();
 }
 
+void Manager::readAgainWhatChangedOnDisk() const
+{
+    for (const ObjectSP &child : childObjects()) {
+        if (auto *resource = qobject_cast<Resource *>(child.data()))
+            resource->readAgainWhatChangedOnDisk();
+    }
+}
+
 bool Manager::hasDanglingResources() const
 {
     ObjectMutexLocker locker(mutex());

@@ -59,6 +59,10 @@ public:
     Q_INVOKABLE void load();
     Q_INVOKABLE void save();
 
+    // Before a use that may not ask each resource for its asset (an export
+    // whose items keep what they read): whatever changed on disk since it
+    // was read, and was not edited here, is read again.
+    void readAgainWhatChangedOnDisk() const;
     Q_INVOKABLE bool hasDanglingResources() const;
     Q_INVOKABLE QList<QString> getDanglingResources() const;
     int activeResourceHandleCount() const;

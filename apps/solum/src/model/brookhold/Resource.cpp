@@ -395,6 +395,15 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
     ResourceSP repository;
     {
         ObjectMutexLocker locker(mutex());
+        if (m_asset && m_resourceType != ResourceType_Directory && isFileChangedLocked()) {
+            // Changed on disk by someone else since it was read, and not
+            // edited here: this use reads it again.
+            const AssetSP stale = m_asset;
+            locker.unlock();
+            LOG4CPLUS_DEBUG(logger(), "Reading again what changed on disk: '" << absoluteStringId() << "'");
+            dropAssetRead(stale);
+            locker.relock();
+        }
         if (m_resourceType == ResourceType_Directory || m_asset || m_assetErrorCode != AssetLoader::Success)
             return m_asset;
         repository = livingResource(m_repository);
@@ -627,11 +636,20 @@ void Resource::unloadAsset()
     notifyBarePropertyChanged(bareName(Bare_IsModified));
 }
 
-void Resource::reloadAsset()
+bool Resource::isFileChangedLocked() const
+{
+    if (!m_fileStamp.valid || m_isModified || m_loading || m_trackAssetChanges == TrackAssetChanges_OwnWrite)
+        return false;
+    // A file gone is no change of its content: the folder's watch removes it.
+    const FileStamp current = readFileStamp(m_stampPath);
+    return current.valid && current != m_fileStamp;
+}
+
+bool Resource::dropAssetRead(const AssetSP &expected)
 {
     ObjectMutexLocker locker(mutex());
-    if (!m_asset)
-        return;
+    if (!m_asset || (expected && m_asset != expected))
+        return false;
     m_loading = true;
     AssetSP old = m_asset;
     disconnectAsset(old.data());
@@ -639,15 +657,82 @@ void Resource::reloadAsset()
     m_assetErrorCode = AssetLoader::Success;
     m_assetErrorMessage.clear();
     m_loadTime = 0;
+    m_fileStamp = FileStamp();
     m_loading = false;
     locker.unlock();
     // Told with this resource let go: an asset's lock comes first.
     if (old->owningResource() == this)
         old->setOwningResource(nullptr);
     old.reset();
+    return true;
+}
+
+void Resource::reloadAsset()
+{
+    {
+        ObjectMutexLocker locker(mutex());
+        // A notice of our own write, or a change already read again at a use.
+        if (m_fileStamp.valid && !isFileChangedLocked())
+            return;
+    }
+    if (!dropAssetRead(AssetSP()))
+        return;
     if (!asset()) {
         const LoadNotice notice;
         announceAssetChanged();
+    }
+}
+
+void Resource::recordFileStamp(const QString &path)
+{
+    const FileStamp stamp = readFileStamp(path);
+    ObjectMutexLocker locker(mutex());
+    m_stampPath = path;
+    m_fileStamp = stamp;
+}
+
+bool Resource::fileChangedSinceRead(const QString &path) const
+{
+    qint64 loaded = 0;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_fileStamp.valid) {
+            const FileStamp current = readFileStamp(m_stampPath);
+            return current.valid && current != m_fileStamp;
+        }
+        loaded = m_loadTime;
+    }
+    return loaded != 0 && isFileNewerThan(path, loaded);
+}
+
+void Resource::readAgainWhatChangedOnDisk()
+{
+    bool stamped = false;
+    {
+        ObjectMutexLocker locker(mutex());
+        stamped = m_asset && m_fileStamp.valid;
+    }
+    if (stamped)
+        asset();
+    for (const ResourceSP &child : childResources()) {
+        if (child)
+            child->readAgainWhatChangedOnDisk();
+    }
+}
+
+void Resource::restampLoadedTree()
+{
+    QString path;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_asset && !m_stampPath.isEmpty())
+            path = m_stampPath;
+    }
+    if (!path.isEmpty())
+        recordFileStamp(path);
+    for (const ResourceSP &child : childResources()) {
+        if (child)
+            child->restampLoadedTree();
     }
 }
 
@@ -723,6 +808,9 @@ void Resource::notifyChangedByRepository(bool forceClearAsset)
         notifyBarePropertyChanged(bareName(Bare_IsModified));
         return;
     }
+    // A notice of a write of ours, or of nothing that changed the file.
+    if (!forceClearAsset && m_fileStamp.valid && !isFileChangedLocked())
+        return;
     if (!m_isModified || forceClearAsset) {
         // A burst of changes leads to one reload after the last of them. The
         // timer lives on the GUI thread; changes come from any thread.
@@ -1342,9 +1430,15 @@ QString Resource::saveAs(QString filePath, bool interactive, SaveMode saveMode)
 
 Resource::TrackAssetChanges Resource::setTrackAssetChangesByRepository(TrackAssetChanges mode)
 {
-    ObjectMutexLocker locker(mutex());
-    const TrackAssetChanges previous = m_trackAssetChanges;
-    m_trackAssetChanges = mode;
+    TrackAssetChanges previous;
+    {
+        ObjectMutexLocker locker(mutex());
+        previous = m_trackAssetChanges;
+        m_trackAssetChanges = mode;
+    }
+    // What was written meanwhile is ours: it is what the files hold now.
+    if (previous == TrackAssetChanges_OwnWrite && mode == TrackAssetChanges_External)
+        restampLoadedTree();
     return previous;
 }
 

@@ -5,6 +5,7 @@
 #include "model/base/Object.h"
 #include "model/base/Unloadable.h"
 #include "model/brookhold/AssetLoader.h"
+#include "model/brookhold/FileTimes.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 
 #include <QHash>
@@ -154,6 +155,16 @@ public:
     Q_INVOKABLE QString saveAs(QString filePath, bool interactive, Hueloom::Brookhold::Resource::SaveMode saveMode);
 
     TrackAssetChanges setTrackAssetChangesByRepository(TrackAssetChanges mode);
+    // The file the asset was just read from or written to, as it is now: a
+    // later change of it is one made by someone else, and the asset's next
+    // use reads it again unless it was edited here meanwhile.
+    void recordFileStamp(const QString &path);
+    // For a change notice about the file at path: whether it differs from
+    // what was last read or written here. Without a record of the file, a
+    // change after the load time counts.
+    bool fileChangedSinceRead(const QString &path) const;
+    // Reads again, here and below, what changed on disk since it was read.
+    void readAgainWhatChangedOnDisk();
     TrackAssetChanges trackAssetChangesByRepository() const;
 
     // Links.
@@ -254,6 +265,10 @@ private:
     void invalidateChildIndex() const;
     void watchChildIndex() const;
     QTimer *reloadTimer();
+    // Called with the lock held.
+    bool isFileChangedLocked() const;
+    bool dropAssetRead(const AssetSP &expected);
+    void restampLoadedTree();
     void logMessageOfLoad(const QString &message, bool gotAsset) const;
     void bindToDirectTarget(const ResourceLocked &target, const ResourceSP &oldTarget);
     void unbindFromDirectTarget(bool notify);
@@ -278,6 +293,8 @@ private:
     QList<Resource *> m_activeReferenceList;
     int m_embeddedDataWatchCount = 0;
     TrackAssetChanges m_trackAssetChanges = TrackAssetChanges_External;
+    QString m_stampPath;
+    FileStamp m_fileStamp;
 
     // Index of the children by identifier: identifier to the position of the
     // first child carrying it. Guarded by its own leaf mutex (never held

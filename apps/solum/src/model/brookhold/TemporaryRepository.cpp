@@ -202,6 +202,8 @@ AssetLoader::EErrors TemporaryRepository::loadAsset(Resource &resource, AssetSP 
         return AssetLoader::FileNotFound;
     }
     const AssetLoader::EErrors result = info.loader->loadResource(&resource, path, asset, error, interactive, listener);
+    if (asset)
+        resource.recordFileStamp(path);
     return result;
 }
 
@@ -247,6 +249,8 @@ AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString 
             target = chosen + QLatin1Char('.') + info.fileExtensions.first();
     }
     const AssetLoader::EErrors result = info.loader->saveResource(&resource, target, error, interactive, listener);
+    if (result == AssetLoader::Success)
+        resource.recordFileStamp(target);
     if (result == AssetLoader::Success && neverSaved) {
         resource.setName(target);
         resource.setIdentifier(1);
@@ -264,8 +268,7 @@ void TemporaryRepository::onFileChanged(QString absolutePath)
     const QString path = absolutePath.replace(QLatin1Char('\\'), QLatin1Char('/'));
     resource = findResourceByPath(path);
     if (resource) {
-        const qint64 loaded = resource->loadTime();
-        if (loaded != 0 && isFileNewerThan(path, loaded)) {
+        if (resource->fileChangedSinceRead(path)) {
             LOG4CPLUS_TRACE(logger(), "File updated: " << path);
             resource->notifyChangedByRepository(false);
         }

@@ -179,6 +179,16 @@ bool Variant::operator==(const Variant &other) const
     return const_cast<Variant *>(this)->variantIdentifier() == const_cast<Variant &>(other).variantIdentifier();
 }
 
+ResourceSP Variant::sourceResource() const
+{
+    return resolved(m_brookhold);
+}
+
+ResourceSP Variant::resolved(const ResourceHandle &handle) const
+{
+    return mayResolve(handle.stringIdentifier()) ? handle.resource() : ResourceSP();
+}
+
 QString Variant::brookholdIdentifier() const
 {
     ObjectMutexLocker locker(mutex());
@@ -193,7 +203,7 @@ QString Variant::variantIdentifier()
             return m_variant.stringIdentifier();
         // Without a source the index resolves to nothing, as variant() finds;
         // states compared while a document opens mostly have none.
-        if (!m_brookhold.resource())
+        if (!sourceResource())
             return QString();
     }
     // Resolving the index may copy.
@@ -258,7 +268,7 @@ ResourceHandle Variant::variant(bool clampToLast)
     ObjectMutexLocker locker(mutex());
     if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
         return m_variant;
-    source = m_brookhold.resource();
+    source = sourceResource();
     if (!source || m_isResolvingVariant)
         return ResourceHandle();
     m_isResolvingVariant = true;
@@ -287,17 +297,17 @@ ResourceSP Variant::variantResource()
     {
         ObjectMutexLocker locker(mutex());
         if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
-            return m_variant.resource();
+            return resolved(m_variant);
         // Without a source the index resolves to nothing, as variant() finds.
-        if (!m_brookhold.resource())
+        if (!sourceResource())
             return ResourceSP();
     }
-    return variant(false).resource();
+    return resolved(variant(false));
 }
 
 int Variant::variantType()
 {
-    const ResourceSP resource = variant(false).resource();
+    const ResourceSP resource = resolved(variant(false));
     if (!resource)
         return ResourceType_Unknown;
     const ResourceSP target = resource->referenceFinalTarget();
@@ -308,7 +318,7 @@ int Variant::variantCount()
 {
     ResourceSP source;
     ObjectMutexLocker locker(mutex());
-    source = m_brookhold.resource();
+    source = sourceResource();
     const ResourceFilter filter(m_filter);
     locker.unlock();
     return source ? int(source->countFilteredResources(filter)) : 0;
@@ -319,7 +329,7 @@ int Variant::effectiveVariantIndex()
     ResourceSP source;
     ObjectMutexLocker locker(mutex());
     const int index = m_variantIndex;
-    source = m_brookhold.resource();
+    source = sourceResource();
     const ResourceFilter filter(m_filter);
     locker.unlock();
     if (index >= 0)
@@ -337,7 +347,7 @@ bool Variant::isValid()
         if (m_cachedIsValid != 2)
             return m_cachedIsValid == 1;
     }
-    const ResourceSP resource = variant(false).resource();
+    const ResourceSP resource = resolved(variant(false));
     ObjectMutexLocker locker(mutex());
     const bool valid = resource && m_filter.accepts(resource.data());
     m_cachedIsValid = valid ? 1 : 0;
@@ -360,10 +370,10 @@ bool Variant::isBroken()
         broken = true;
     else if (hasSource) {
         const ResourceHandle chosen = variant(false);
-        const ResourceSP resource = chosen.resource();
+        const ResourceSP resource = resolved(chosen);
         if (chosen.stringIdentifier().isEmpty())
             broken = false;
-        else if (!resource || !filter().accepts(resource.data()))
+        else if (!resource || !filter().accepts(resource.data()) || !mayRead(resource))
             broken = true;
         else if (!resource->finalAsset())
             broken = resource->finalAssetErrorCode() != 0;
@@ -541,7 +551,7 @@ void Variant::setFilter(const ResourceFilter &filter)
         m_variant = ResourceHandle();
     else if (m_variant.stringIdentifier().isEmpty())
         m_variantIndex = 0;
-    else if (const ResourceSP chosen = m_variant.resource()) {
+    else if (const ResourceSP chosen = resolved(m_variant)) {
         if (!filter.accepts(chosen.data())) {
             m_variantIndex = 0;
             m_variant = ResourceHandle();
@@ -577,7 +587,7 @@ void Variant::onObjectChanged(Object *object, QString property)
     // shows is the same, and saving must not make its owner modified again.
     if (property == QLatin1String("isModified"))
         return;
-    const ResourceSP resource = variant(false).resource();
+    const ResourceSP resource = resolved(variant(false));
     if (!resource)
         return;
     if (object != resource.data() && object != resource->referenceFinalTarget().data())
@@ -620,7 +630,7 @@ void Variant::startTrackingEmbeddedResources()
         ObjectMutexLocker locker(mutex());
         if (!m_filter.showEmbedded() || m_trackedSource)
             return;
-        source = m_brookhold.resource();
+        source = sourceResource();
         m_trackedSource = source;
     }
     if (source)

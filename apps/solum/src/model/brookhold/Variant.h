@@ -90,6 +90,22 @@ public:
     void setBrowseEmbedded(bool on);
     void setFilter(const ResourceFilter &filter);
 
+protected:
+    // Whether the variant may look up what identifier names; one that may
+    // not keeps the identifier and resolves to nothing.
+    virtual bool mayResolve(const QString &identifier) const
+    {
+        Q_UNUSED(identifier)
+        return true;
+    }
+    // Whether the variant may read the chosen resource's asset to tell
+    // whether it is broken; one it may not read counts as broken.
+    virtual bool mayRead(const ResourceSP &resource) const
+    {
+        Q_UNUSED(resource)
+        return true;
+    }
+
 signals:
     void brookholdChanged();
     void variantChanged();
@@ -127,6 +143,9 @@ private:
         m_cachedIsBroken = 2;
     }
     ResourceHandle variantProperty() { return variant(false); }
+    // The source's and a chosen handle's resource, when they may be looked up.
+    ResourceSP sourceResource() const;
+    ResourceSP resolved(const ResourceHandle &handle) const;
     // The identifiers of the source and of the chosen resource, read without
     // copying their handles.
     QString brookholdIdentifier() const;

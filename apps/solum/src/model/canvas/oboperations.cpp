@@ -20,6 +20,7 @@
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obcomparisons.h"
 #include "model/canvas/obdocument.h"
+#include "model/canvas/oboutsidereads.h"
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obvariation.h"
@@ -51,6 +52,7 @@ ProjectSP Operations::openProject(const Brookhold::ResourceHandle &handle, Brook
     Brookhold::Manager *manager = Brookhold::Manager::InstancePtr();
     Brookhold::TemporaryRepository *temporary = manager ? manager->temporaryRepositoryPtr() : nullptr;
     QString shown = resource->stringIdentifier();
+    QString guardedFolder;
     if (temporary && resource->parentObject().data() == temporary) {
         // The temporary repository names a loose file by its full path.
         const QString path = resource->name();
@@ -58,6 +60,7 @@ ProjectSP Operations::openProject(const Brookhold::ResourceHandle &handle, Brook
         shown = canonical.isEmpty() ? path : canonical;
         const QFileInfo file(path);
         const QFileInfo folder(file.absolutePath());
+        guardedFolder = folder.absoluteFilePath();
         auto *disk = new Brookhold::DiskRepository();
         const Brookhold::ResourceSP wrapper
             = temporary->createNewResource(folder.fileName(), Brookhold::ResourceType_Repository, disk);
@@ -85,6 +88,10 @@ ProjectSP Operations::openProject(const Brookhold::ResourceHandle &handle, Brook
     }
     const AssetSP asset = resource->finalAsset(error, true, nullptr);
     ProjectSP project(qobject_cast<Project *>(asset.data()));
+    // A project opened by path may come from anyone: its documents read
+    // outside its folder only when the caller allows it.
+    if (project && temporary && !guardedFolder.isEmpty())
+        OutsideReads::guard(project.data(), guardedFolder);
     // A file that loads as something else is no failure of its loader, yet
     // the caller gets no project: say why.
     if (!project && error.isEmpty())

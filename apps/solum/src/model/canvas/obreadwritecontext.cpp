@@ -3,6 +3,8 @@
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "model/brookhold/Variant.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/oboutsidereads.h"
 
 namespace Hueloom {
 namespace Canvas {
@@ -128,7 +130,11 @@ Brookhold::ResourceSP ReadWriteContext::findResource(const QString &normalisedId
         }
     }
     m_lastFoundChecked = false;
-    Brookhold::ResourceSP found = Brookhold::ResourceHandle::findResource(normalisedIdentifier);
+    // The identifier stays as stored when it is not looked up.
+    const Project *project = document ? document->owningProject() : nullptr;
+    Brookhold::ResourceSP found = OutsideReads::mayResolve(project, normalisedIdentifier)
+                                      ? Brookhold::ResourceHandle::findResource(normalisedIdentifier)
+                                      : Brookhold::ResourceSP();
     if (found)
         m_found.insert(normalisedIdentifier, found);
     else

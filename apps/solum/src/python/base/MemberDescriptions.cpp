@@ -216,6 +216,8 @@ const MemberDescription kMethodDescriptions[] = {
     {nullptr, "getLeafParts", "The identifiers of the parts below the given one that have no parts of their own."},
     {nullptr, "hasPartId", "Whether the item has a part of that identifier."},
     {nullptr, "partIdAtPoint", "The identifier of the part shown at a point of the item; empty for none."},
+    {nullptr, "partIds",
+     "The ids of the artwork's parts, in drawing order: what setColorForPartId takes for this artwork."},
     {nullptr, "doesOriginalLookHaveNotDefaultMaterial",
      "Whether the item's original look gives any part other than its default material."},
     {nullptr, "cellAtPosition", "The column and row of the table cell at a point of the item."},

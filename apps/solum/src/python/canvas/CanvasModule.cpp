@@ -5,6 +5,7 @@
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceHandle.h"
 #include "model/canvas/oboperations.h"
+#include "model/canvas/oboutsidereads.h"
 #include "model/canvas/obproject.h"
 #include "python/base/PyVariant.h"
 #include "python/base/PythonEmbedding.h"
@@ -99,8 +100,25 @@ QString markerWarning(const DiskPath &path)
         .arg(path.given);
 }
 
-PyObject *openProject(PyObject *, PyObject *args)
+PyObject *openProject(PyObject *, PyObject *args, PyObject *keywords)
 {
+    // The keyword is read here, the path below once made absolute: a call
+    // without the keyword is refused as before.
+    int allowOutsideReads = 0;
+    if (keywords) {
+        PyObject *key = nullptr;
+        PyObject *value = nullptr;
+        Py_ssize_t position = 0;
+        while (PyDict_Next(keywords, &position, &key, &value)) {
+            if (!PyUnicode_Check(key) || PyUnicode_CompareWithASCIIString(key, "allowOutsideReads") != 0) {
+                PyErr_Format(PyExc_TypeError, "Project:openProject() got an unexpected keyword argument '%S'", key);
+                return nullptr;
+            }
+            allowOutsideReads = PyObject_IsTrue(value);
+            if (allowOutsideReads < 0)
+                return nullptr;
+        }
+    }
     const DiskPath path = diskPathOf(pathArgumentOf(args));
     PyObject *absolute = nullptr;
     if (path.onDisk) {
@@ -136,6 +154,8 @@ PyObject *openProject(PyObject *, PyObject *args)
     }
     if (project && path.onDisk && errorMessage.isEmpty())
         errorMessage = markerWarning(path);
+    if (project && allowOutsideReads)
+        OutsideReads::allow(project.data(), true);
 
     PyObject *result = PyDict_New();
     if (!result)
@@ -160,9 +180,13 @@ PyObject *openProject(PyObject *, PyObject *args)
 }
 
 PyMethodDef s_projectMethods[]
-    = {{"openProject", &openProject, METH_VARARGS | METH_STATIC,
-        "self.openProject( ResourceHandle ) -> { 'project': Project, 'projectDirectoryHandle': ResourceHandle, "
-        "'errorMessage': string }\n\n    Returns structure with loaded project.\n    "},
+    = {{"openProject", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&openProject)),
+        METH_VARARGS | METH_KEYWORDS | METH_STATIC,
+        "self.openProject( ResourceHandle, allowOutsideReads=False ) -> { 'project': Project, "
+        "'projectDirectoryHandle': ResourceHandle, 'errorMessage': string }\n\n    Returns structure with loaded "
+        "project.\n    A project opened by path reads files only below its folder and the user's own "
+        "repositories:\n    a file its documents name elsewhere (by absolute path, or through a link) is not "
+        "read,\n    and a warning names it. allowOutsideReads=True reads them too.\n    "},
        {nullptr, nullptr, 0, nullptr}};
 
 // The sheet whose colour assignment this is, found through the object the

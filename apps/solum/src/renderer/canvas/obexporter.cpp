@@ -7,6 +7,7 @@
 #include "io/writers/ImageWriter.h"
 #include "model/base/Asset.h"
 #include "model/base/VectorImage.h"
+#include "model/brookhold/Manager.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/Variant.h"
 #include "model/canvas/items/obbaseitem.h"
@@ -441,6 +442,10 @@ public:
         const QString folderFailure = checkFolder();
         if (!folderFailure.isEmpty())
             return fail(folderFailure);
+        // The items keep what they read: a file changed on disk since is
+        // read again here, or the export would show it as it was.
+        if (Brookhold::Manager *manager = Brookhold::Manager::InstancePtr())
+            manager->readAgainWhatChangedOnDisk();
         if (ownContext)
             m_glScope = std::make_unique<OpenGL::ScopedGLContext>();
         if (listener) {

@@ -15,6 +15,7 @@
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/oblivematerial.h"
 #include "model/canvas/obobjectstate.h"
+#include "model/canvas/oboutsidereads.h"
 #include "model/canvas/obvariation.h"
 #include "ui/canvas/UndoCommands.h"
 
@@ -127,9 +128,13 @@ void UndoStack::registerRecursively(Object *object, QObject *parent)
 {
     if (!object)
         return;
+    auto *resource = asKind<Brookhold::Resource>(object, kindsOf(object), Kind_Resource);
+    // Recording reads the resource's file: a project's file that links
+    // outside it is not read until the project may read there.
+    if (resource && !OutsideReads::mayRead(m_project.data(), Brookhold::ResourceSP(resource)))
+        return;
     m_tracker.registerObject(object, parent);
     connectKindSignals(object);
-    auto *resource = asKind<Brookhold::Resource>(object, kindsOf(object), Kind_Resource);
     if (resource && !isWithinProject(resource))
         return; // linked resources outside are watched, not descended into
     for (const ObjectSP &child : object->childObjects())

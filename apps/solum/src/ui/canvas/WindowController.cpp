@@ -14,6 +14,7 @@
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oboperations.h"
+#include "model/canvas/oboutsidereads.h"
 #include "model/canvas/obproject.h"
 #include "model/slx/Look.h"
 #include "model/slx/Project.h"
@@ -32,6 +33,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -342,6 +344,30 @@ CanvasController *WindowController::openCanvasProject(Brookhold::ResourceHandle 
     }
     if (!message.isEmpty())
         QMessageBox::warning(this, tr("Warning"), message, QMessageBox::Ok);
+    // Asked once, when its documents first name a file outside it; until
+    // the user says yes those items show as missing.
+    const Project *opened = project.data();
+    const QPointer<Project> living(project.data());
+    // Heard on whichever thread refused; asked on this one.
+    const auto ask = [this, opened, living] {
+        if (!living)
+            return;
+        const bool load = QMessageBox::question(this, tr("Load Files From Outside?"),
+                                                tr("This project reads files outside its folder:\n\n%1\n\nLoad them?")
+                                                    .arg(OutsideReads::refusedPaths(opened).join(QLatin1Char('\n'))),
+                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                          == QMessageBox::Yes;
+        LOG4CPLUS_INFO(logger(), "Files outside the project " << (load ? "loaded" : "not loaded"));
+        if (load && living)
+            OutsideReads::allow(opened, true);
+    };
+    connect(
+        &OutsideReads::instance(), &OutsideReads::firstRefusal, project.data(),
+        [this, opened, ask](const Project *refused) {
+            if (refused == opened)
+                QMetaObject::invokeMethod(this, ask, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     // Over a saved project, one whose document cannot be read is refused as a
     // whole: the window keeps what it shows, rather than a project with
     // nothing in it. Without one it opens, and the viewer says why it is empty.

@@ -64,8 +64,12 @@ void LightEditor::setLightStates(const QVector<LightStateSP> &states)
         m_shown = displayed;
         m_panel->updateUI();
     }
-    // Without a light the fields would read as a black light at 0.
+    // Without a light the fields would read as a black light at 0. The
+    // area counts a hidden panel's size too, so its bars go with the panel.
     m_panel->setVisible(bool(m_shown));
+    const Qt::ScrollBarPolicy bars = m_shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setVerticalScrollBarPolicy(bars);
+    setHorizontalScrollBarPolicy(bars);
     setEnabled(bool(candidate));
 }
 

@@ -115,7 +115,11 @@ bool GridViewBranch::removeBranch(const QModelIndex &index)
             continue;
         layout->removeWidget(child);
         m_children.remove(i);
-        child->setParent(nullptr);
+        // Out of the tree but still inside the view until it goes: a section
+        // without a parent would be a window of its own and could outlive the
+        // view it points to.
+        child->hide();
+        child->setParent(view->viewport());
         child->deleteLater();
         return true;
     }
@@ -202,7 +206,9 @@ void GridViewBranch::collectIndexes(const QRect &rect, QModelIndexList &list) co
 void GridViewBranch::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_index.isValid())
+    // Only the root lays out the view: a section whose group row has gone
+    // has an invalid index as well.
+    if (view->rootBranch() == this)
         view->updateSizes();
 }
 

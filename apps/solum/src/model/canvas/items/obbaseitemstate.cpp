@@ -4,7 +4,9 @@
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/Resource.h"
 #include "model/canvas/items/obbaseitem.h"
+#include "model/canvas/obdocument.h"
 #include "model/canvas/oboperations.h"
+#include "model/canvas/oboutsidereads.h"
 #include "model/canvas/obreadwritecontext.h"
 #include "model/canvas/obvariation.h"
 
@@ -105,6 +107,21 @@ protected:
         Brookhold::Variant::changedFirst(bareName);
         if (m_state)
             m_state->notifySourceChanged();
+    }
+
+    // A folder outside the project is not even listed until the project
+    // may read there.
+    bool mayResolve(const QString &identifier) const override
+    {
+        return !m_state || OutsideReads::mayResolve(m_state->owningProject(), identifier, m_state);
+    }
+
+    bool mayRead(const Brookhold::ResourceSP &resource) const override
+    {
+        if (!m_state)
+            return true;
+        const Brookhold::ResourceSP target = resource->referenceFinalTarget();
+        return OutsideReads::mayRead(m_state->owningProject(), target ? target : resource, m_state);
     }
 
 private:
@@ -223,9 +240,21 @@ AssetSP BaseItemState::asset() const
     const Brookhold::ResourceSP resource = m_source->variantResource();
     if (resource) {
         const Brookhold::ResourceSP target = resource->referenceFinalTarget();
-        m_cachedAsset = (target ? target : resource)->asset();
+        const Brookhold::ResourceSP read = target ? target : resource;
+        // A file of the project that links outside it is read only when the
+        // project may read there; the state shows no asset until then.
+        if (!OutsideReads::mayRead(owningProject(), read, const_cast<BaseItemState *>(this)))
+            return AssetSP();
+        m_cachedAsset = read->asset();
     }
     return m_cachedAsset;
+}
+
+const Project *BaseItemState::owningProject() const
+{
+    BaseItem *item = owningItem();
+    Document *document = item ? item->owningDocument() : nullptr;
+    return document ? document->owningProject() : nullptr;
 }
 
 QRectF BaseItemState::worldBoundingBox()

@@ -15,6 +15,7 @@ namespace Canvas {
 
 class BaseItem;
 class BaseItemState;
+class Project;
 class Variation;
 
 namespace Private {
@@ -82,6 +83,8 @@ public:
     // Null once the item is gone.
     virtual BaseItem *owningItem() const;
     virtual AssetSP asset() const;
+    // The project of the item's document; null while it has none.
+    const Project *owningProject() const;
     virtual bool isAssetEditable() const;
     virtual bool isItemValid() const { return true; }
     virtual bool isLoading() const { return false; }

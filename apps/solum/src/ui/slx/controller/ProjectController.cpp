@@ -363,8 +363,14 @@ void ProjectController::deleteModels()
 
 void ProjectController::renderProject()
 {
-    if (m_project) {
+    if (m_project)
         m_project->setModified(true);
+    refreshRendering();
+}
+
+void ProjectController::refreshRendering()
+{
+    if (m_project) {
         for (const LookSP &look : m_project->looks())
             if (look->thumbnailHash() != look->hash())
                 m_pendingLooks.insert(look);
@@ -438,7 +444,9 @@ void ProjectController::frameChanged()
     emit loadingTextures(true);
     if (m_project->initializeTexturesForRendering(true, nullptr))
         emit loadingTextures(false);
-    renderProject();
+    // Another frame is another view of the same project: the current frame
+    // is not stored, so stepping is no edit and leaves nothing to save.
+    refreshRendering();
 }
 
 void ProjectController::delayedUpdateLightThumbnails()

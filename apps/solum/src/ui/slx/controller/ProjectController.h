@@ -204,6 +204,9 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // Queues the looks whose pictures are out of date and tells the views;
+    // what changed is not looked at.
+    void refreshRendering();
     void renderNextPendingLook();
     void tellAutoSaveFailure(const QString &error);
 
