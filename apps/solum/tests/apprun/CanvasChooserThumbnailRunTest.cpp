@@ -19,7 +19,28 @@ const QPoint kChooserLocation(565, 17);
 const QRect kFirstPicture(QPoint(267, 51), QSize(60, 45));
 
 class CanvasChooserThumbnailRun : public JourneyTest
-{ };
+{
+protected:
+    // Opens the chooser of the Items menu's entry on the folder typed into
+    // its location; gives the chooser's frame and the first file's
+    // thumbnail there.
+    void openChooserOn(const char *entry, const QString &chooserTitle, const QString &folderPath, QRect &chooser,
+                       QRect &thumbnail)
+    {
+        ASSERT_TRUE(app->waitForLog(kCanvasFitted));
+        screenSettles(window());
+        ASSERT_TRUE(menus.chooseMenuEntry("Items", entry));
+        ASSERT_TRUE(windowShown(chooserTitle)) << shot(QStringLiteral("ChooserThumbnailNoChooser")).toStdString();
+        ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
+        chooser = input.frameOfWindowTitled(chooserTitle);
+        screenSettles(chooser);
+        input.click(chooser.topLeft() + kChooserLocation);
+        input.key("a", {QStringLiteral("Control_L")});
+        input.type(folderPath);
+        input.key("Return");
+        thumbnail = QRect(chooser.topLeft() + kFirstPicture.topLeft(), kFirstPicture.size());
+    }
+};
 
 } // namespace
 
@@ -28,19 +49,10 @@ class CanvasChooserThumbnailRun : public JourneyTest
 TEST_F(CanvasChooserThumbnailRun, ArtworkShowsItsPicture)
 {
     ASSERT_NO_FATAL_FAILURE(startOnProductSample());
-    ASSERT_TRUE(app->waitForLog(kCanvasFitted));
-    screenSettles(window());
     const QString chooserTitle = QStringLiteral("Select Image...");
-    ASSERT_TRUE(chooseMenuEntry("Items", "Add Image..."));
-    ASSERT_TRUE(windowShown(chooserTitle)) << shot(QStringLiteral("ChooserThumbnailNoChooser")).toStdString();
-    ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
-    const QRect chooser = input.frameOfWindowTitled(chooserTitle);
-    screenSettles(chooser);
-    input.click(chooser.topLeft() + kChooserLocation);
-    input.key("a", {QStringLiteral("Control_L")});
-    input.type(project + QStringLiteral("/Assets/Artwork"));
-    input.key("Return");
-    const QRect thumbnail(chooser.topLeft() + kFirstPicture.topLeft(), kFirstPicture.size());
+    QRect chooser, thumbnail;
+    ASSERT_NO_FATAL_FAILURE(
+        openChooserOn("Add Image...", chooserTitle, project + QStringLiteral("/Assets/Artwork"), chooser, thumbnail));
     const bool drawn = waitFor([&] { return darkestIn(grabScreen(), thumbnail) < 0x60; }, 10000);
     const QString picture = shot(QStringLiteral("ChooserThumbnailArtwork"));
     EXPECT_TRUE(drawn) << picture.toStdString();
@@ -64,19 +76,10 @@ TEST_F(CanvasChooserThumbnailRun, AProjectAScriptSavedShowsItsLook)
                                       {sample + QStringLiteral("/Assets/Product/flask.slx")});
     ASSERT_EQ(saved.output.trimmed(), QStringLiteral("''")) << saved.errors.toStdString();
     ASSERT_NO_FATAL_FAILURE(startOn(sample));
-    ASSERT_TRUE(app->waitForLog(kCanvasFitted));
-    screenSettles(window());
     const QString chooserTitle = QStringLiteral("Select Hueloom asset...");
-    ASSERT_TRUE(chooseMenuEntry("Items", "Add Hueloom Asset..."));
-    ASSERT_TRUE(windowShown(chooserTitle)) << shot(QStringLiteral("ChooserThumbnailNoChooser")).toStdString();
-    ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
-    const QRect chooser = input.frameOfWindowTitled(chooserTitle);
-    screenSettles(chooser);
-    input.click(chooser.topLeft() + kChooserLocation);
-    input.key("a", {QStringLiteral("Control_L")});
-    input.type(sample + QStringLiteral("/Assets/Product"));
-    input.key("Return");
-    const QRect thumbnail(chooser.topLeft() + kFirstPicture.topLeft(), kFirstPicture.size());
+    QRect chooser, thumbnail;
+    ASSERT_NO_FATAL_FAILURE(openChooserOn("Add Hueloom Asset...", chooserTitle,
+                                          sample + QStringLiteral("/Assets/Product"), chooser, thumbnail));
     const bool drawn
         = waitFor([&] { return pixelsNear(grabScreen(), thumbnail, QColor(0xd9, 0x50, 0x3a), 40) > 20; }, 10000);
     const QString picture = shot(QStringLiteral("ChooserThumbnailProject"));

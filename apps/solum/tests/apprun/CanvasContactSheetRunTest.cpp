@@ -33,7 +33,7 @@ TEST_F(CanvasContactSheetRun, APickOnAClearPartOfAnItemPicksTheItem)
     ASSERT_NO_FATAL_FAILURE(startOnProductSample());
     ASSERT_TRUE(app->waitForLog(kCanvasFitted));
     screenSettles(window());
-    ASSERT_TRUE(chooseMenuEntry("Edit", "Tools", "Contact Sheet Tool"));
+    ASSERT_TRUE(menus.chooseMenuEntry("Edit", "Tools", "Contact Sheet Tool"));
     screenSettles(window());
     ASSERT_TRUE(changesWindow([&] { input.drag(at(kPlaceFrom), at(kPlaceTo)); }));
     ASSERT_TRUE(changesWindow([&] { input.click(at(kGear)); }));

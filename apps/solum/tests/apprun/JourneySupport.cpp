@@ -216,6 +216,20 @@ void JourneyBase::SetUp()
     ASSERT_TRUE(input.isValid()) << "the X server's test extension";
 }
 
+void expectEndedCleanly(AppProcess &app, const AppFolder &folder, bool ended)
+{
+    if (!ended) {
+        app.process().kill();
+        app.process().waitForFinished();
+    }
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << app.ending().toStdString();
+    EXPECT_EQ(app.process().exitCode(), 0) << app.ending().toStdString();
+    const QString errors = app.standardError();
+    EXPECT_FALSE(errors.contains(QStringLiteral("destroyed while"))) << errors.toStdString();
+    EXPECT_TRUE(folder.log().trimmed().endsWith(QStringLiteral("Stopped the single-instance guard")))
+        << app.ending().toStdString();
+}
+
 void JourneyBase::startProgram(const QStringList &arguments)
 {
     const int framesBefore = folder.log().count(kCanvasWindowShown);

@@ -100,6 +100,11 @@ int pixelsNear(const QImage &image, const QRect &region, const QColor &colour, i
 // the tolerance in a channel (every pixel, unlike changedPixels).
 int pixelsApart(const QImage &a, const QImage &b, const QRect &region, int tolerance);
 
+// After a quit: the program that did not end (`ended` false) is killed;
+// one that ended did so with status 0, no object destroyed under its own
+// handler, and its last log line that of a whole shutdown.
+void expectEndedCleanly(AppProcess &app, const AppFolder &folder, bool ended);
+
 // What every journey holds and does, whatever the program is started on: a
 // private program folder, the keyboard and pointer, the menus, the program
 // with the environment added to it, its start, pictures of the screen and

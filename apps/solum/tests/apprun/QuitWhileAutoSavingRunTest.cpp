@@ -80,16 +80,7 @@ protected:
             60000);
         EXPECT_TRUE(ended) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
                            << saveScreenshot(grabScreen(), shot + QStringLiteral("NotEnded")).toStdString();
-        if (!ended) {
-            app->process().kill();
-            app->process().waitForFinished();
-        }
-        EXPECT_EQ(app->process().exitStatus(), QProcess::NormalExit) << app->ending().toStdString();
-        EXPECT_EQ(app->process().exitCode(), 0) << app->ending().toStdString();
-        const QString errors = app->standardError();
-        EXPECT_FALSE(errors.contains(QStringLiteral("destroyed while"))) << errors.toStdString();
-        EXPECT_TRUE(folder.log().trimmed().endsWith(QStringLiteral("Stopped the single-instance guard")))
-            << app->ending().toStdString();
+        expectEndedCleanly(*app, folder, ended);
         app.reset();
     }
 };

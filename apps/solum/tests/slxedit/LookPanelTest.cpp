@@ -36,15 +36,7 @@ protected:
         addPart(QStringLiteral("1"));
         addLight(QStringLiteral("10"));
         look();
-        QVector<LookSP> looks;
-        for (const char *name : {"Original", "Warm", "Cold"}) {
-            LookSP made(new Look(project.data()));
-            made->setName(QLatin1String(name));
-            made->setIdentifier(looks.size() + 1);
-            made->initFromProject();
-            looks.append(made);
-        }
-        project->setLooks(looks);
+        setSavedLooks({QStringLiteral("Original"), QStringLiteral("Warm"), QStringLiteral("Cold")});
         controller = std::make_unique<ProjectController>();
         ASSERT_TRUE(controller->openProject(project, nullptr, nullptr));
         for (const char *id : {"oberline.application.removeLook", "oberline.application.duplicateLook",

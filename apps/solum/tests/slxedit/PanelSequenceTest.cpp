@@ -50,15 +50,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             addLight(QString::number(10 + i))->setIdentifier(10 + i);
         look();
-        QVector<LookSP> looks;
-        for (const char *name : {"Original", "Warm", "Cold"}) {
-            LookSP made(new Look(project.data()));
-            made->setName(QLatin1String(name));
-            made->setIdentifier(looks.size() + 1);
-            made->initFromProject();
-            looks.append(made);
-        }
-        project->setLooks(looks);
+        setSavedLooks({QStringLiteral("Original"), QStringLiteral("Warm"), QStringLiteral("Cold")});
         filter = FilterSP(new Filter());
         filter->setName(QStringLiteral("Grade"));
         QVector<EffectSP> effects;

@@ -132,6 +132,21 @@ protected:
         return working;
     }
 
+    // Saved looks of those names, numbered from 1, each taken from the
+    // project as it is now.
+    void setSavedLooks(const QStringList &names)
+    {
+        QVector<LookSP> looks;
+        for (const QString &name : names) {
+            LookSP made(new Look(project.data()));
+            made->setName(name);
+            made->setIdentifier(looks.size() + 1);
+            made->initFromProject();
+            looks.append(made);
+        }
+        project->setLooks(looks);
+    }
+
     QTemporaryDir folder;
     QString path;
     ProjectSP project;

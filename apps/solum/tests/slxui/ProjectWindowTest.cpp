@@ -63,15 +63,7 @@ protected:
                        }));
         view->setEndFrame(9);
         look();
-        QVector<LookSP> looks;
-        for (const char *name : {"Original", "Warm", "Cold"}) {
-            LookSP made(new Look(project.data()));
-            made->setName(QLatin1String(name));
-            made->setIdentifier(looks.size() + 1);
-            made->initFromProject();
-            looks.append(made);
-        }
-        project->setLooks(looks);
+        setSavedLooks({QStringLiteral("Original"), QStringLiteral("Warm"), QStringLiteral("Cold")});
         for (const char *id :
              {"oberline.project.close", "oberline.project.save", "oberline.project.saveAs", "oberline.file.revert",
               "oberline.application.fullscreen", "oberline.edit.delete", "oberline.edit.duplicate"})

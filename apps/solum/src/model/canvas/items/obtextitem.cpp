@@ -538,6 +538,24 @@ void TextItemState::onStyleChanged()
     emit styleSheetChanged();
 }
 
+namespace {
+
+// How Qt wraps a text of the item's wrap mode.
+QTextOption::WrapMode qtWrapMode(TextItem::WrapMode mode)
+{
+    switch (mode) {
+    case TextItem::WrapModeWord:
+        return QTextOption::WordWrap;
+    case TextItem::WrapModeCharacter:
+        return QTextOption::WrapAtWordBoundaryOrAnywhere;
+    case TextItem::WrapModeOff:
+        break;
+    }
+    return QTextOption::NoWrap;
+}
+
+} // namespace
+
 int TextItemState::layoutSafePixelSize(const QString &html, QFont font) const
 {
     TextItem *item = owningItem();
@@ -550,17 +568,7 @@ int TextItemState::layoutSafePixelSize(const QString &html, QFont font) const
     if (double(html.size() + 1) * line <= kMaxLaidOutHeight)
         return font.pixelSize();
     QTextOption option;
-    switch (item->wordWrap()) {
-    case TextItem::WrapModeWord:
-        option.setWrapMode(QTextOption::WordWrap);
-        break;
-    case TextItem::WrapModeCharacter:
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        break;
-    case TextItem::WrapModeOff:
-        option.setWrapMode(QTextOption::NoWrap);
-        break;
-    }
+    option.setWrapMode(qtWrapMode(item->wordWrap()));
     // The balanced wrap search and a text sized to its content lay out at
     // narrower pages than the box.
     const RenderedItem::FillMode fill = item->fillMode();
@@ -617,17 +625,7 @@ void TextItemState::applyStyle(QTextDocument &document) const
     if (!item)
         return;
     QTextOption option = document.defaultTextOption();
-    switch (item->wordWrap()) {
-    case TextItem::WrapModeWord:
-        option.setWrapMode(QTextOption::WordWrap);
-        break;
-    case TextItem::WrapModeCharacter:
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        break;
-    case TextItem::WrapModeOff:
-        option.setWrapMode(QTextOption::NoWrap);
-        break;
-    }
+    option.setWrapMode(qtWrapMode(item->wordWrap()));
     switch (item->textAlign()) {
     case TextItem::TextAlignLeft:
         option.setAlignment(Qt::AlignLeft);
