@@ -492,7 +492,7 @@ bool JourneyBase::windowGone(const QString &text, int timeoutMs)
 void JourneyTest::quitAndCheckLog()
 {
     const QImage before = grabScreen();
-    EXPECT_EQ(app->quit(), 0) << app->standardError().toStdString() << " "
+    EXPECT_EQ(app->quit(), 0) << app->ending().toStdString() << " "
                               << saveScreenshot(before, QStringLiteral("AppJourneyBeforeQuit")).toStdString() << " "
                               << input.windowTitles().join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();

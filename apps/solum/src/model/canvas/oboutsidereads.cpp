@@ -36,16 +36,25 @@ struct Entry
     QList<QPointer<QObject>> waiting;
 };
 
+// Kept for the whole run: projects leave the registry as they go, also
+// those that go after static objects are destroyed at exit.
 std::mutex &registryMutex()
 {
-    static std::mutex instance;
-    return instance;
+    static auto *instance = new std::mutex;
+    return *instance;
 }
 
 QHash<const Project *, Entry> &registry()
 {
-    static QHash<const Project *, Entry> instance;
-    return instance;
+    static auto *instance = new QHash<const Project *, Entry>;
+    return *instance;
+}
+
+// What the user chose in the window, canonical; guarded by registryMutex.
+QStringList &chosenPaths()
+{
+    static auto *instance = new QStringList;
+    return *instance;
 }
 
 bool isSameOrBelow(const QString &path, const QString &root)
@@ -118,6 +127,13 @@ bool judge(const Project *project, const QString &path, QObject *refused)
     for (const QString &repository : userRepositoryRoots()) {
         if (isSameOrBelow(canonical, repository))
             return true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        for (const QString &chosen : chosenPaths()) {
+            if (isSameOrBelow(canonical, chosen))
+                return true;
+        }
     }
     bool first = false;
     bool added = false;
@@ -194,6 +210,16 @@ void OutsideReads::allow(const Project *project, bool allowed)
         if (object)
             QMetaObject::invokeMethod(object.data(), "notifyVariantChanged", Qt::QueuedConnection);
     }
+}
+
+void OutsideReads::permitChosen(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(registryMutex());
+    if (!chosenPaths().contains(canonical))
+        chosenPaths().append(canonical);
 }
 
 bool OutsideReads::isAllowed(const Project *project)

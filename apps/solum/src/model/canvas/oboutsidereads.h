@@ -30,6 +30,9 @@ public:
     // objects that were refused to look again.
     static void allow(const Project *project, bool allowed);
     static bool isAllowed(const Project *project);
+    // A file or folder the user chose in the window is theirs to read, in
+    // every project, whatever lies below a chosen folder.
+    static void permitChosen(const QString &path);
 
     // Whether a document of the project may resolve a stored identifier: a
     // local file's identifier ("/file/...") is judged by its path before

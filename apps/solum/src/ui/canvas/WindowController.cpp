@@ -349,23 +349,27 @@ CanvasController *WindowController::openCanvasProject(Brookhold::ResourceHandle 
     const Project *opened = project.data();
     const QPointer<Project> living(project.data());
     // Heard on whichever thread refused; asked on this one.
-    const auto ask = [this, opened, living] {
-        if (!living)
+    // The question has no parent and is asked from the application, not
+    // from this window: a quit or a deletion of the window that comes while
+    // it waits for its answer frees nothing the question still runs in.
+    const QPointer<WindowController> self(this);
+    const auto ask = [self, opened, living] {
+        if (!self || !living)
             return;
-        const bool load = QMessageBox::question(this, tr("Load Files From Outside?"),
+        const bool load = QMessageBox::question(nullptr, tr("Load Files From Outside?"),
                                                 tr("This project reads files outside its folder:\n\n%1\n\nLoad them?")
                                                     .arg(OutsideReads::refusedPaths(opened).join(QLatin1Char('\n'))),
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                           == QMessageBox::Yes;
         LOG4CPLUS_INFO(logger(), "Files outside the project " << (load ? "loaded" : "not loaded"));
-        if (load && living)
+        if (load && self && living)
             OutsideReads::allow(opened, true);
     };
     connect(
         &OutsideReads::instance(), &OutsideReads::firstRefusal, project.data(),
         [this, opened, ask](const Project *refused) {
             if (refused == opened)
-                QMetaObject::invokeMethod(this, ask, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(qApp, ask, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     // Over a saved project, one whose document cannot be read is refused as a
@@ -402,6 +406,12 @@ QStringList chooseResources(QWidget *parent, const QString &title, const Brookho
     if (QmlManager *manager = QmlManager::instance())
         manager->chooseResources(parent, title, title, chosen, rootResource, multiSelect, acceptDirectories,
                                  filter.resourceTypes().isEmpty(), filter);
+    // What the user picks is read without the question an opened project's
+    // own references outside it get.
+    for (const QString &id : chosen) {
+        if (Brookhold::isStringIdentifierAFilesystemPath(id))
+            Canvas::OutsideReads::permitChosen(Brookhold::stringIdentifierToFilesystemPath(id));
+    }
     return chosen;
 }
 
