@@ -18,6 +18,15 @@ using AppRun::AppFolder;
 using AppRun::RunnerRun;
 using AppRun::runScript;
 
+// The Python a test runs, kept in data/scripts beside this file.
+QByteArray pythonScript(const char *name)
+{
+    QFile file(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/apprun/data/scripts/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "no script " << name;
+    return file.readAll();
+}
+
 // Writes the file whole, making its folder first; false when it could not.
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -32,28 +41,15 @@ TEST(ScriptRun, AProjectOpenedByPathKeepsItsFileAndSavesItsEdits)
     const QString project = folder.path() + QStringLiteral("/Edited.slx");
     ASSERT_TRUE(AppRun::writeSlxProject(project));
 
-    const RunnerRun edit = runScript(folder,
-                                     "import sys\n"
-                                     "import hueloom.slx as slx\n"
-                                     "p = slx.Project(sys.argv[1])\n"
-                                     "r = p.owningResource\n"
-                                     "print(r is not None, r.isModified)\n"
-                                     "p.looks[0].name = 'Renamed'\n"
-                                     "print(r.isModified)\n"
-                                     "look = p.create_look()\n"
-                                     "print([l.name for l in p.looks])\n"
-                                     "print(repr(r.call('save', False, 0)), r.isModified)\n",
-                                     {project});
+    const RunnerRun edit
+        = runScript(folder, pythonScript("AProjectOpenedByPathKeepsItsFileAndSavesItsEdits.py"), {project});
     EXPECT_EQ(edit.exitCode, 0) << edit.errors.toStdString();
     EXPECT_EQ(edit.output, QStringLiteral("True False\nTrue\n['Renamed', 'Look 1']\n'' False\n"))
         << edit.errors.toStdString();
     EXPECT_TRUE(edit.errors.isEmpty()) << edit.errors.toStdString();
 
-    const RunnerRun reread = runScript(folder,
-                                       "import sys\n"
-                                       "import hueloom.slx as slx\n"
-                                       "print([l.name for l in slx.Project(sys.argv[1]).looks])\n",
-                                       {project});
+    const RunnerRun reread
+        = runScript(folder, pythonScript("AProjectOpenedByPathKeepsItsFileAndSavesItsEdits2.py"), {project});
     EXPECT_EQ(reread.exitCode, 0) << reread.errors.toStdString();
     EXPECT_EQ(reread.output, QStringLiteral("['Renamed', 'Look 1']\n"));
 }
@@ -65,17 +61,7 @@ TEST(ScriptRun, ALooksFilterSurvivesBeingSavedAgainByAnotherScript)
     AppFolder folder;
     const QString project = folder.path() + QStringLiteral("/Filtered.slx");
     ASSERT_TRUE(AppRun::writeSlxProject(project));
-    const QByteArray script = "import sys\n"
-                              "import hueloom.slx as slx\n"
-                              "p = slx.Project(sys.argv[1])\n"
-                              "look = p.looks[0]\n"
-                              "if sys.argv[2] == 'add':\n"
-                              "    look.filter.effects = list(look.filter.effects) + [slx.Effect('Color Correct')]\n"
-                              "elif sys.argv[2] == 'rename':\n"
-                              "    look.name = 'Renamed'\n"
-                              "if sys.argv[2] != 'read':\n"
-                              "    print(repr(p.owningResource.call('save', False, 0)))\n"
-                              "print(look.name, [e.name for e in look.filter.effects])\n";
+    const QByteArray script = pythonScript("ALooksFilterSurvivesBeingSavedAgainByAnotherScript.py");
     struct Step
     {
         const char *action;
@@ -100,25 +86,15 @@ TEST(ScriptRun, OpeningACanvasProjectTakesPathsRelativeToTheCurrentFolder)
 {
     AppFolder folder;
     // The sample from its own folder, which it reads its pieces from.
-    const RunnerRun built = runScript(folder,
-                                      "import os, runpy, sys\n"
-                                      "sample = sys.argv[1]\n"
-                                      "sys.argv = [sample]\n"
-                                      "sys.path.insert(0, os.path.dirname(sample))\n"
-                                      "runpy.run_path(sample, run_name='__main__')\n",
-                                      {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+    const RunnerRun built
+        = runScript(folder, pythonScript("OpeningACanvasProjectTakesPathsRelativeToTheCurrentFolder.py"),
+                    {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
     ASSERT_EQ(built.exitCode, 0) << built.errors.toStdString();
     const QString saved = built.output.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(" in "), 1);
     ASSERT_TRUE(QFileInfo::exists(saved + QStringLiteral("/Project.hulm"))) << built.output.toStdString();
 
-    const RunnerRun run = runScript(folder,
-                                    "import os, sys\n"
-                                    "import hueloom.canvas as canvas\n"
-                                    "os.chdir(sys.argv[1])\n"
-                                    "for path in ('Project.hulm', 'badproj/Project.hulm'):\n"
-                                    "    opened = canvas.Project.openProject(path)\n"
-                                    "    print(opened['project'] is not None, repr(opened['errorMessage']))\n",
-                                    {saved});
+    const RunnerRun run
+        = runScript(folder, pythonScript("OpeningACanvasProjectTakesPathsRelativeToTheCurrentFolder2.py"), {saved});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("True ''\nFalse 'File not found:\\n    badproj/Project.hulm'\n"))
         << run.errors.toStdString();
@@ -131,25 +107,9 @@ TEST(ScriptRun, OpeningACanvasProjectTakesPathsRelativeToTheCurrentFolder)
 TEST(ScriptRun, AResourceMadeForAFolderWithoutANameOutlivesTheFoldersRepository)
 {
     AppFolder folder;
-    const RunnerRun run = runScript(
-        folder,
-        "import os, sys\n"
-        "import hueloom.brookhold as b, hueloom.canvas as canvas\n"
-        "root = sys.argv[1]\n"
-        "os.makedirs(root + '/Assets/Palettes')\n"
-        "open(root + '/Project.hulm', 'w').close()\n"
-        "with open(root + '/Assets/Palettes/Warm.jpl', 'w') as stream:\n"
-        "    stream.write('{\"sRGB\": true, \"swatches\": [{\"stringIdentifier\": \"Red\", \"hexValue\": "
-        "\"#FF0000\"}]}')\n"
-        "opened = canvas.Project.openProject(root)\n"
-        "handle = b.ResourceHandle(opened['projectDirectoryHandle'].stringIdentifier + '/Assets/Palettes/Warm.jpl')\n"
-        "palette = handle.finalAsset\n"
-        "folderResource = handle.resource.parent\n"
-        "made = b.Resource.createResource(folderResource, 'palette', palette.call('clone'))\n"
-        "print(type(made).__name__, repr(made.name), repr(made.stringIdentifier), made.parent is None)\n"
-        "print(made.repository.stringIdentifier == opened['projectDirectoryHandle'].resource.stringIdentifier,\n"
-        "      made.asset.owningResource == made, [r.name for r in folderResource.children])\n",
-        {folder.path() + QStringLiteral("/Cards")});
+    const RunnerRun run
+        = runScript(folder, pythonScript("AResourceMadeForAFolderWithoutANameOutlivesTheFoldersRepository.py"),
+                    {folder.path() + QStringLiteral("/Cards")});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("EmbeddedRepository '' '' True\nTrue True ['Warm.jpl']\n"))
         << run.errors.toStdString();
@@ -165,21 +125,7 @@ TEST(ScriptRun, FilesThatDoNotOpenSayWhyInPythonsOwnErrors)
     QDir(folder.path()).mkpath(QStringLiteral("Projects/Folder.slx"));
     ASSERT_TRUE(writeFile(folder.path() + QStringLiteral("/Projects/Damaged.slx"), "garbage"));
     const RunnerRun run
-        = runScript(folder,
-                    "import sys\n"
-                    "import hueloom.slx as slx, hueloom.canvas as canvas\n"
-                    "projects = sys.argv[1] + '/Projects/'\n"
-                    "for name in ('Missing.slx', 'Damaged.slx', 'Folder.slx'):\n"
-                    "    try:\n"
-                    "        slx.Project(projects + name)\n"
-                    "    except TypeError as error:\n"
-                    "        kinds = [k.__name__ for k in (FileNotFoundError, IsADirectoryError, ValueError)\n"
-                    "                 if isinstance(error, k)]\n"
-                    "        print(name, kinds, error.errno if isinstance(error, OSError) else None,\n"
-                    "              repr(str(error).replace(projects, '')))\n"
-                    "for path in ('/nonexistent/x', projects + 'none/x'):\n"
-                    "    print(repr(canvas.Project.openProject(path)['errorMessage'].replace(projects, '')))\n",
-                    {folder.path()});
+        = runScript(folder, pythonScript("FilesThatDoNotOpenSayWhyInPythonsOwnErrors.py"), {folder.path()});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output,
               QStringLiteral("Missing.slx ['FileNotFoundError'] 2 'SLX project loading failed! File not found:\\n  "
@@ -209,13 +155,8 @@ TEST(ScriptRun, ModulesOnPythonPathImportAfterTheScriptsFolder)
     ASSERT_TRUE(writeModule(QStringLiteral("second/extra.py"), "where = 'second'\n"));
     const QString root = folder.path();
     const RunnerRun run
-        = runScript(folder,
-                    "import os, sys\n"
-                    "import shared, tools, extra\n"
-                    "print(shared.where, tools.where, extra.where)\n"
-                    "root = sys.argv[1]\n"
-                    "print([p.replace(root, '.') for p in sys.path[:4]])\n",
-                    {root}, [&root](QProcessEnvironment &environment) {
+        = runScript(folder, pythonScript("ModulesOnPythonPathImportAfterTheScriptsFolder.py"), {root},
+                    [&root](QProcessEnvironment &environment) {
                         environment.insert(QStringLiteral("PYTHONPATH"), root + QStringLiteral("/first:second:"));
                     });
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -231,18 +172,7 @@ TEST(ScriptRun, WrappersOfOneObjectAreEqualAndColoursAreValues)
     const QString project = folder.path() + QStringLiteral("/Looks.slx");
     ASSERT_TRUE(AppRun::writeSlxProject(project));
     const RunnerRun run
-        = runScript(folder,
-                    "import sys\n"
-                    "import hueloom, hueloom.slx as slx\n"
-                    "p = slx.Project(sys.argv[1])\n"
-                    "look = p.create_look()\n"
-                    "print(p.looks[0] == p.looks[0], p.looks[0] != p.looks[0], look in p.looks,\n"
-                    "      p.looks[0] == look, len({p.looks[0], p.looks[0], look}), p.looks[0] == 'x')\n"
-                    "c = hueloom.Color(1, 0.5, 0)\n"
-                    "print(repr(c), [n for n in dir(c) if not n.startswith('_')])\n"
-                    "print(c == hueloom.Color(1, 0.5, 0, 1), c == eval(repr(c)), c != hueloom.Color(1, 0.5, 0.25),\n"
-                    "      c == (1, 0.5, 0, 1), c.__hash__ is None)\n",
-                    {project});
+        = runScript(folder, pythonScript("WrappersOfOneObjectAreEqualAndColoursAreValues.py"), {project});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("True False True False 2 False\n"
                                          "hueloom.Color(1.0, 0.500008, 0.0, 1.0) ['a', 'b', 'g', 'r', 'rgba']\n"
@@ -255,13 +185,9 @@ TEST(ScriptRun, WrappersOfOneObjectAreEqualAndColoursAreValues)
 TEST(ScriptRun, ARunWithoutARuntimeFolderMakesItsOwnQuietly)
 {
     AppFolder folder;
-    const RunnerRun run = runScript(
-        folder,
-        "import os, stat\n"
-        "runtime = os.environ['XDG_RUNTIME_DIR']\n"
-        "print(runtime)\n"
-        "print(oct(stat.S_IMODE(os.stat(runtime).st_mode)))\n",
-        {}, [](QProcessEnvironment &environment) { environment.remove(QStringLiteral("XDG_RUNTIME_DIR")); });
+    const RunnerRun run
+        = runScript(folder, pythonScript("ARunWithoutARuntimeFolderMakesItsOwnQuietly.py"), {},
+                    [](QProcessEnvironment &environment) { environment.remove(QStringLiteral("XDG_RUNTIME_DIR")); });
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList lines = run.output.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3) << run.output.toStdString();
@@ -278,23 +204,7 @@ TEST(ScriptRun, SetterAndArgumentErrorsNamePythonTypesAndRanges)
 {
     AppFolder folder;
     const RunnerRun run
-        = runScript(folder,
-                    "import sys\n"
-                    "import hueloom.canvas as canvas\n"
-                    "p = canvas.Project()\n"
-                    "d = p.call('createDocument', 'Cards')\n"
-                    "sheet = canvas.SheetItem(d)\n"
-                    "sheet.call('addToParent', d)\n"
-                    "export = 'canvas.Exporter().call(\"exportVariationsFlat\", %s, 72.0, sys.argv[1], "
-                    "\"{Variation}\", \"png\", 90)'\n"
-                    "for code in ('d.dpi = 2**40', 'd.dpi = -2**31 - 1', 'd.dpi = \"many\"', 'd.dpi = 300',\n"
-                    "             export % '[sheet]', export % 'sheet'):\n"
-                    "    try:\n"
-                    "        exec(code)\n"
-                    "        print(d.dpi)\n"
-                    "    except Exception as error:\n"
-                    "        print(type(error).__name__ + ': ' + str(error))\n",
-                    {folder.path()});
+        = runScript(folder, pythonScript("SetterAndArgumentErrorsNamePythonTypesAndRanges.py"), {folder.path()});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output,
               QStringLiteral(
@@ -317,28 +227,7 @@ TEST(ScriptRun, AnExportFromAScriptsThreadWritesItsImage)
 {
     AppFolder folder;
     const QString out = folder.path() + QStringLiteral("/Export");
-    const RunnerRun run = runScript(folder,
-                                    "import os, sys, threading\n"
-                                    "import hueloom.canvas as canvas\n"
-                                    "p = canvas.Project()\n"
-                                    "d = p.call('createDocument', 'Cards')\n"
-                                    "sheet = canvas.SheetItem(d)\n"
-                                    "sheet.call('addToParent', d)\n"
-                                    "sheet.size = (40.0, 20.0)\n"
-                                    "variation = canvas.Variation(sheet)\n"
-                                    "variation.name = 'Plain'\n"
-                                    "sheet.call('addVariation', variation)\n"
-                                    "variation.call('addObject', sheet)\n"
-                                    "os.makedirs(sys.argv[1])\n"
-                                    "answers = []\n"
-                                    "def export():\n"
-                                    "    answers.append(canvas.Exporter().call('exportVariationsFlat', [variation],\n"
-                                    "                   72.0, sys.argv[1], '{Variation}', 'png', 90))\n"
-                                    "worker = threading.Thread(target=export)\n"
-                                    "worker.start()\n"
-                                    "worker.join()\n"
-                                    "print(answers, os.listdir(sys.argv[1]))\n",
-                                    {out});
+    const RunnerRun run = runScript(folder, pythonScript("AnExportFromAScriptsThreadWritesItsImage.py"), {out});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("[''] ['Plain.png']\n")) << run.errors.toStdString();
     EXPECT_EQ(QImage(out + QStringLiteral("/Plain.png")).size(), QSize(40, 20));
@@ -351,35 +240,14 @@ TEST(ScriptRun, AnExportFromAScriptsThreadWritesItsImage)
 TEST(ScriptRun, AnExportFromAThreadWaitsForContentLoadingInTheBackground)
 {
     AppFolder folder;
-    const RunnerRun built = runScript(folder,
-                                      "import os, runpy, sys\n"
-                                      "sample = sys.argv[1]\n"
-                                      "sys.argv = [sample]\n"
-                                      "sys.path.insert(0, os.path.dirname(sample))\n"
-                                      "runpy.run_path(sample, run_name='__main__')\n",
-                                      {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+    const RunnerRun built
+        = runScript(folder, pythonScript("AnExportFromAThreadWaitsForContentLoadingInTheBackground.py"),
+                    {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
     ASSERT_EQ(built.exitCode, 0) << built.errors.toStdString();
     const QString saved = built.output.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(" in "), 1);
     const QString out = folder.path() + QStringLiteral("/Export");
     const RunnerRun run
-        = runScript(folder,
-                    "import os, sys, threading\n"
-                    "import hueloom.canvas as canvas\n"
-                    "opened = canvas.Project.openProject(sys.argv[1])\n"
-                    "document = opened['project'].documentsDirectory.resource.children[0].asset\n"
-                    "variation = document.sheets[0].variations[0]\n"
-                    "def export(folder):\n"
-                    "    os.makedirs(folder)\n"
-                    "    return canvas.Exporter().call('exportVariationsFlat', [variation],\n"
-                    "                                  float(document.dpi), folder, 'Card', 'png', 90)\n"
-                    "def inThread(folder):\n"
-                    "    answers = []\n"
-                    "    worker = threading.Thread(target=lambda: answers.append(export(folder)))\n"
-                    "    worker.start()\n"
-                    "    worker.join()\n"
-                    "    return answers[0]\n"
-                    "print(repr(inThread(sys.argv[2] + '/thread')), repr(export(sys.argv[2] + '/main')))\n",
-                    {saved, out});
+        = runScript(folder, pythonScript("AnExportFromAThreadWaitsForContentLoadingInTheBackground2.py"), {saved, out});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("'' ''\n")) << run.errors.toStdString();
     const QImage main(out + QStringLiteral("/main/Card.png"));
@@ -479,13 +347,9 @@ TEST(ScriptRun, TheBatchExportExampleExportsEveryProjectAndFailsForABrokenOne)
     AppFolder folder;
     const QString projects = folder.path() + QStringLiteral("/Projects");
     const QString cards = projects + QStringLiteral("/Cards");
-    const RunnerRun built = runScript(folder,
-                                      "import sys\n"
-                                      "sys.dont_write_bytecode = True  # the sample's folder is the source tree\n"
-                                      "sys.path.insert(0, sys.argv[1])\n"
-                                      "import journey_sample\n"
-                                      "journey_sample.build_sample(sys.argv[2])\n",
-                                      {QFileInfo(QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)).absolutePath(), cards});
+    const RunnerRun built
+        = runScript(folder, pythonScript("TheBatchExportExampleExportsEveryProjectAndFailsForABrokenOne.py"),
+                    {QFileInfo(QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)).absolutePath(), cards});
     ASSERT_EQ(built.exitCode, 0) << built.errors.toStdString();
     const QString broken = projects + QStringLiteral("/Broken");
     ASSERT_TRUE(QDir().mkpath(broken + QStringLiteral("/Documents")));
@@ -495,11 +359,9 @@ TEST(ScriptRun, TheBatchExportExampleExportsEveryProjectAndFailsForABrokenOne)
     }
 
     const QString out = folder.path() + QStringLiteral("/Out");
-    const RunnerRun run = runScript(folder,
-                                    "import runpy, sys\n"
-                                    "sys.argv = sys.argv[1:]\n"
-                                    "runpy.run_path(sys.argv[0], run_name='__main__')\n",
-                                    {QStringLiteral(HUELOOM_BATCH_EXPORT_SCRIPT), projects, out});
+    const RunnerRun run
+        = runScript(folder, pythonScript("TheBatchExportExampleExportsEveryProjectAndFailsForABrokenOne2.py"),
+                    {QStringLiteral(HUELOOM_BATCH_EXPORT_SCRIPT), projects, out});
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("[1/2] Broken\n"
                                          "[1/2] Broken: FAILED: Documents/Main.hdm does not load as a canvas document\n"
@@ -525,40 +387,8 @@ TEST(ScriptRun, AFileWrittenAfterTheProjectOpensIsListedAndItsPartsAreChecked)
     AppFolder folder;
     const QString project = folder.path() + QStringLiteral("/Late");
     ASSERT_TRUE(QDir().mkpath(project));
-    const RunnerRun run
-        = runScript(folder,
-                    "import os, sys, time\n"
-                    "import hueloom, hueloom.canvas as canvas, hueloom.brookhold as brookhold\n"
-                    "folder = sys.argv[1]\n"
-                    "project = canvas.Project()\n"
-                    "directory = project.call('initializeProject', 'Late', folder)\n"
-                    "document = project.call('createDocument', 'Late')\n"
-                    "sheet = canvas.SheetItem(document)\n"
-                    "sheet.identifier = 1\n"
-                    "sheet.call('addToParent', document)\n"
-                    "sheet.size = (100.0, 100.0)\n"
-                    "item = canvas.ImageItem(document)\n"
-                    "item.identifier = 2\n"
-                    "item.call('addToParent', sheet)\n"
-                    "state = sheet.workingVariation.call('getStateFor', item)\n"
-                    "print(sorted(c.name for c in directory.resource.children))\n"
-                    "os.makedirs(os.path.join(folder, 'Artwork'))\n"
-                    "with open(os.path.join(folder, 'Artwork', 'late.svg'), 'w') as stream:\n"
-                    "    stream.write('<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">'\n"
-                    "                 '<rect id=\"box\" width=\"10\" height=\"10\"/></svg>')\n"
-                    "def listed():\n"
-                    "    found = [c for c in directory.resource.children if c.name == 'Artwork']\n"
-                    "    return [c.name for c in found[0].children] if found else None\n"
-                    "# The folder's watcher tells of the files a moment after they are written.\n"
-                    "deadline = time.monotonic() + 20\n"
-                    "while listed() != ['late.svg'] and time.monotonic() < deadline:\n"
-                    "    time.sleep(0.01)\n"
-                    "print(listed())\n"
-                    "item.brookhold = brookhold.ResourceHandle(directory.stringIdentifier + '/Artwork')\n"
-                    "swatch = hueloom.Swatch()\n"
-                    "print([state.call('hasPartId', part) for part in ('box', 'nothing', '')],\n"
-                    "      [state.call('setColorForPartId', part, swatch) for part in ('box', 'nothing')])\n",
-                    {project});
+    const RunnerRun run = runScript(
+        folder, pythonScript("AFileWrittenAfterTheProjectOpensIsListedAndItsPartsAreChecked.py"), {project});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output,
               QStringLiteral("['Documents', 'Project.hulm']\n['late.svg']\n[True, False, False] [True, False]\n"))
@@ -569,10 +399,7 @@ TEST(ScriptRun, AFileWrittenAfterTheProjectOpensIsListedAndItsPartsAreChecked)
 TEST(ScriptRun, TheRenderersHelpNamesTheArgumentsItsCallsTake)
 {
     AppFolder folder;
-    const RunnerRun run
-        = runScript(folder, "import hueloom.slx as slx\n"
-                            "for doc in (slx.Project.create_renderer.__doc__, slx.ProjectRenderer.render.__doc__):\n"
-                            "    print(doc.splitlines()[0])\n");
+    const RunnerRun run = runScript(folder, pythonScript("TheRenderersHelpNamesTheArgumentsItsCallsTake.py"));
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output,
               QStringLiteral("self.create_renderer(width, height) -> ProjectRenderer.\n"
@@ -587,7 +414,8 @@ TEST(ScriptRun, AModuleBesideTheScriptNamedAsAStandardOneIsNotTakenByTheRunner)
 {
     AppFolder folder;
     ASSERT_TRUE(writeFile(folder.path() + QStringLiteral("/scripts/enum.py"), "print('the folder enum')\n"));
-    const RunnerRun run = runScript(folder, "print('ran')\n");
+    const RunnerRun run
+        = runScript(folder, pythonScript("AModuleBesideTheScriptNamedAsAStandardOneIsNotTakenByTheRunner.py"));
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("ran\n")) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
@@ -599,42 +427,7 @@ TEST(ScriptRun, AModuleBesideTheScriptNamedAsAStandardOneIsNotTakenByTheRunner)
 TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
 {
     AppFolder folder;
-    const RunnerRun run = runScript(
-        folder,
-        "import hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx\n"
-        "faults = []\n"
-        "for module in (hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx):\n"
-        "    for name, kind in sorted(vars(module).items()):\n"
-        "        if not isinstance(kind, type) or name.startswith('_'):\n"
-        "            continue\n"
-        "        lines = (kind.__doc__ or '').splitlines()\n"
-        "        if not lines or not lines[0].startswith(name + ': ') or \"the model's\" in lines[0].lower():\n"
-        "            faults.append('%s.%s has no line of its own' % (module.__name__, name))\n"
-        "        # The plain value types and the loader base tell their own story.\n"
-        "        made = ('Made as %s(' % name, 'Made by the model, not by a script.')\n"
-        "        if name not in ('Color', 'Logger', 'AssetLoader') and not any(m in kind.__doc__ for m in made):\n"
-        "            faults.append('%s.%s does not say how it is made' % (module.__name__, name))\n"
-        "        section = ''\n"
-        "        previous = ''\n"
-        "        for line in lines:\n"
-        "            if not line:\n"
-        "                continue\n"
-        "            call = line.startswith(\"  call('\") and ') -> ' in line\n"
-        "            # Each method's signature, then a line on what it does.\n"
-        "            described = line.startswith('      ') and previous.startswith(\"  call('\")\n"
-        "            if not line.startswith(' '):\n"
-        "                section = line\n"
-        "            elif section.startswith('Methods') and not (call or described):\n"
-        "                faults.append('%s.%s: %r' % (module.__name__, name, line))\n"
-        "            elif section.startswith('Methods') and previous.startswith(\"  call('\") and not described:\n"
-        "                faults.append('%s.%s: %r has no description' % (module.__name__, name, previous))\n"
-        "            elif section.startswith('Enums') and ' = ' not in line:\n"
-        "                faults.append('%s.%s: %r' % (module.__name__, name, line))\n"
-        "            previous = line\n"
-        "print(faults)\n"
-        "enums = hueloom.canvas.PaletteItem.__doc__.split('Enums (their values are ints):')[1]\n"
-        "print([line.split(':')[0].strip() for line in enums.strip().splitlines()])\n"
-        "print(hueloom.canvas.ImageItemState.__doc__.splitlines()[2])\n");
+    const RunnerRun run = runScript(folder, pythonScript("HelpOfTheModulesGivesSignaturesAndEnumValues.py"));
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("[]\n['DrawMode', 'LayoutMode', 'NamePlacementMode', 'ColorFormat']\n"
                                          "Made as ImageItemState(item: ImageItem, variation: Variation).\n"))
@@ -655,22 +448,14 @@ TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
     const QByteArray path = (art + QStringLiteral("/art.svg")).toUtf8();
     ASSERT_TRUE(writeFile(art + QStringLiteral("/plain.link"), path));
     ASSERT_TRUE(writeFile(art + QStringLiteral("/ident.link"), "/file/" + path));
-    ASSERT_TRUE(writeFile(art + QStringLiteral("/echoed.link"), path + "\n"));
-    ASSERT_TRUE(writeFile(art + QStringLiteral("/spaced.link"), " \t/file/" + path + " \r\n"));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/echoed.link"),
+                          path + pythonScript("ALinkFileHoldingAPlainPathLeadsToThatFile2.py")));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/spaced.link"),
+                          " \t/file/" + path + pythonScript("ALinkFileHoldingAPlainPathLeadsToThatFile3.py")));
     ASSERT_TRUE(writeFile(art + QStringLiteral("/missing.link"), (art + QStringLiteral("/gone.svg")).toUtf8()));
     ASSERT_TRUE(
         writeFile(art + QStringLiteral("/hidden.link"), (art + QStringLiteral("/gone\t\u200b.svg\n")).toUtf8()));
-    const RunnerRun run
-        = runScript(folder,
-                    "import sys\n"
-                    "import hueloom.brookhold as brookhold\n"
-                    "for name in ('plain', 'ident', 'echoed', 'spaced', 'missing', 'hidden'):\n"
-                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name + '.link').resource\n"
-                    "    t = r.call('referenceFinalTarget')\n"
-                    "    print(name, r.isBroken, t.stringIdentifier, r.finalAssetErrorMessage.split(':')[0])\n"
-                    "message = brookhold.ResourceHandle(sys.argv[1] + '/hidden.link').resource.finalAssetErrorMessage\n"
-                    "print(message.replace(sys.argv[1], '').split('\\n')[3])\n",
-                    {art});
+    const RunnerRun run = runScript(folder, pythonScript("ALinkFileHoldingAPlainPathLeadsToThatFile.py"), {art});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("plain False art.svg \n"
                                          "ident False art.svg \n"
@@ -692,29 +477,8 @@ TEST(ScriptRun, ThumbnailsOfAFoldersChildrenAreGenericIconsOnAnyThread)
     ASSERT_TRUE(writeFile(files + QStringLiteral("/notes.txt"), "notes"));
     ASSERT_TRUE(writeFile(files + QStringLiteral("/Sub/art.svg"),
                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"));
-    const RunnerRun run = runScript(folder,
-                                    "import sys, threading\n"
-                                    "import hueloom.brookhold as brookhold\n"
-                                    "root = brookhold.ResourceHandle(sys.argv[1]).resource\n"
-                                    "def walk(resource):\n"
-                                    "    seen = []\n"
-                                    "    for child in resource.children:\n"
-                                    "        icon = child.thumbnail\n"
-                                    "        seen.append((child.name, icon[:4] == b'\\x89PNG'))\n"
-                                    "        seen += walk(child)\n"
-                                    "    return sorted(seen)\n"
-                                    "print(walk(root))\n"
-                                    "found = []\n"
-                                    "def read_all(resource):\n"
-                                    "    for child in resource.children:\n"
-                                    "        found.append(type(child.thumbnail).__name__)\n"
-                                    "        read_all(child)\n"
-                                    "worker = threading.Thread(target=read_all, args=(root,), daemon=True)\n"
-                                    "worker.start()\n"
-                                    "worker.join()\n"
-                                    "# Loaded meanwhile, an asset may show its own picture, or none.\n"
-                                    "print(len(found), set(found) <= {'bytes', 'NoneType'})\n",
-                                    {files});
+    const RunnerRun run
+        = runScript(folder, pythonScript("ThumbnailsOfAFoldersChildrenAreGenericIconsOnAnyThread.py"), {files});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("[('Sub', True), ('art.svg', True), ('notes.txt', True)]\n3 True\n"))
         << run.errors.toStdString();
@@ -730,22 +494,8 @@ TEST(ScriptRun, ADiskFolderAddedToTheManagerIsListedWithItsFiles)
     ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Sub")));
     ASSERT_TRUE(writeFile(library + QStringLiteral("/art.svg"),
                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"));
-    const RunnerRun run = runScript(folder,
-                                    "import sys\n"
-                                    "import hueloom.brookhold as brookhold\n"
-                                    "manager = brookhold.manager\n"
-                                    "for name in ('', 'Art'):\n"
-                                    "    disk = brookhold.DiskRepository()\n"
-                                    "    disk.name = name\n"
-                                    "    disk.directoryPath = sys.argv[1]\n"
-                                    "    disk.call('addToParent', manager)\n"
-                                    "    print([(r.stringIdentifier, r.name) for r in manager.repositories])\n"
-                                    "    repository = disk.owningResource\n"
-                                    "    print(sorted(c.stringIdentifier for c in repository.children),\n"
-                                    "          disk.status == 3)  # connected\n"
-                                    "found = manager.call('findResourceByStringId', '/Library/art.svg')\n"
-                                    "print(found.stringIdentifier if found else None)\n",
-                                    {library});
+    const RunnerRun run
+        = runScript(folder, pythonScript("ADiskFolderAddedToTheManagerIsListedWithItsFiles.py"), {library});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("[('temp', 'Temporary Resources'), ('Library', 'Library')]\n"
                                          "['Sub', 'art.svg'] True\n"
@@ -766,15 +516,7 @@ TEST(ScriptRun, ACopyOfAnUnchangedResourceKeepsItsBytes)
                           "  <rect id=\"box\" fill=\"#FFF\" width=\"10\" height=\"10\"/>\n</svg>\n"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/data/palette/warm.jpl"),
                             files + QStringLiteral("/warm.jpl")));
-    const RunnerRun run = runScript(folder,
-                                    "import sys\n"
-                                    "import hueloom.brookhold as brookhold\n"
-                                    "for name in ('art.svg', 'warm.jpl'):\n"
-                                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name).resource\n"
-                                    "    print(repr(r.call('saveAs', sys.argv[1] + '/copy/' + name, False, 0)))\n"
-                                    "    r.call('markModified', True)\n"
-                                    "    print(repr(r.call('saveAs', sys.argv[1] + '/edited/' + name, False, 0)))\n",
-                                    {files});
+    const RunnerRun run = runScript(folder, pythonScript("ACopyOfAnUnchangedResourceKeepsItsBytes.py"), {files});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("''\n''\n''\n''\n")) << run.errors.toStdString();
     auto bytes = [](const QString &path) {
@@ -805,14 +547,8 @@ TEST(ScriptRun, AFolderSavedAfterCloningChildrenWritesThem)
                                              "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/data/palette/warm.jpl"),
                             source + QStringLiteral("/warm.jpl")));
-    const RunnerRun run = runScript(folder,
-                                    "import sys\n"
-                                    "import hueloom.brookhold as brookhold\n"
-                                    "source = brookhold.ResourceHandle(sys.argv[1]).resource\n"
-                                    "target = brookhold.ResourceHandle(sys.argv[2]).resource\n"
-                                    "target.call('cloneChildrenFrom', source)\n"
-                                    "print(repr(target.call('save', False, 1)), target.isModified)\n",
-                                    {source, target});
+    const RunnerRun run
+        = runScript(folder, pythonScript("AFolderSavedAfterCloningChildrenWritesThem.py"), {source, target});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("'' False\n")) << run.errors.toStdString();
     EXPECT_TRUE(QFileInfo(target).isDir());
@@ -833,20 +569,7 @@ TEST(ScriptRun, OpeningAFileOfAnotherKindSaysItIsNotAProject)
     ASSERT_TRUE(writeFile(files + QStringLiteral("/job.py"), "print(1)\n"));
     ASSERT_TRUE(writeFile(files + QStringLiteral("/text.slx"), "garbage that is not a project\n"));
     ASSERT_TRUE(AppRun::writeSlxProject(files + QStringLiteral("/real.slx")));
-    const RunnerRun run = runScript(folder,
-                                    "import sys\n"
-                                    "import hueloom.canvas as canvas\n"
-                                    "import hueloom.slx as slx\n"
-                                    "d = sys.argv[1]\n"
-                                    "for name in ('job.py', 'gone.py'):\n"
-                                    "    print(repr(canvas.Project.openProject(d + '/' + name)['errorMessage']"
-                                    ".replace(d, 'D')))\n"
-                                    "for name in ('text.slx', 'real.slx'):\n"
-                                    "    try:\n"
-                                    "        print(len(slx.Project(d + '/' + name).looks) > 0)\n"
-                                    "    except ValueError as e:\n"
-                                    "        print(repr(str(e).replace(d, 'D')))\n",
-                                    {files});
+    const RunnerRun run = runScript(folder, pythonScript("OpeningAFileOfAnotherKindSaysItIsNotAProject.py"), {files});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("'Not a canvas project:\\n    D/job.py'\n"
                                          "'File not found:\\n    D/gone.py'\n"
@@ -861,19 +584,7 @@ TEST(ScriptRun, OpeningAFileOfAnotherKindSaysItIsNotAProject)
 TEST(ScriptRun, ACallThatFindsNoMethodNamesTheOnesThatExist)
 {
     AppFolder folder;
-    const RunnerRun run
-        = runScript(folder, "import hueloom.canvas as canvas, hueloom.brookhold as brookhold\n"
-                            "project = canvas.Project()\n"
-                            "document = project.call('createDocument', 'Calls')\n"
-                            "item = canvas.ImageItem(document)\n"
-                            "calls = ((brookhold.ResourceHandle('/tmp'), 'isChildOf', (1, 2, 3, 4, 5)),\n"
-                            "         (item, 'hasPartId', ('box',)),\n"
-                            "         (item, 'nosuch', ()))\n"
-                            "for target, name, arguments in calls:\n"
-                            "    try:\n"
-                            "        target.call(name, *arguments)\n"
-                            "    except TypeError as e:\n"
-                            "        print(str(e).split('::')[-1], '|', *getattr(e, '__notes__', []))\n");
+    const RunnerRun run = runScript(folder, pythonScript("ACallThatFindsNoMethodNamesTheOnesThatExist.py"));
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("isChildOf - no such method found that takes 5 parameters | "
                                          "Its methods of that name: isChildOf(Hueloom::Brookhold::ResourceHandle)\n"
@@ -895,15 +606,7 @@ TEST(ScriptRun, ABrokenDocumentNamesItsFileAndThePlace)
     ASSERT_TRUE(
         writeFile(project + QStringLiteral("/Documents/Cut.hdm"), "{\n    \"name\": \"Cut\",\n    \"sheets\": ["));
     ASSERT_TRUE(writeFile(project + QStringLiteral("/Documents/Typo.hdm"), "{\n    \"name\" \"Typo\"\n}\n"));
-    const RunnerRun run = runScript(folder,
-                                    "import sys\n"
-                                    "import hueloom.canvas as canvas\n"
-                                    "d = canvas.Project.openProject(sys.argv[1])['projectDirectoryHandle']\n"
-                                    "for name in ('Cut', 'Typo'):\n"
-                                    "    r = canvas.Project.openProject(d.stringIdentifier + '/Documents/' + name + "
-                                    "'.hdm')\n"
-                                    "    print(r['errorMessage'].replace(sys.argv[1], 'P'))\n",
-                                    {project});
+    const RunnerRun run = runScript(folder, pythonScript("ABrokenDocumentNamesItsFileAndThePlace.py"), {project});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("unterminated array\n    in P/Documents/Cut.hdm at line 3, column 16\n"
                                          "missing name separator\n    in P/Documents/Typo.hdm at line 2, column 13\n"))
@@ -915,16 +618,7 @@ TEST(ScriptRun, ABrokenDocumentNamesItsFileAndThePlace)
 TEST(ScriptRun, HelpShowsHowAColourIsMadeAndListenersAsCallbacks)
 {
     AppFolder folder;
-    const RunnerRun run
-        = runScript(folder, "import pydoc, hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx\n"
-                            "print(hueloom.Color.__doc__.splitlines()[-1])\n"
-                            "texts = [pydoc.render_doc(kind) for module in (hueloom.canvas, hueloom.brookhold,"
-                            " hueloom.slx)\n"
-                            "         for kind in vars(module).values() if isinstance(kind, type)]\n"
-                            "print(sum(t.count('IProgressListener') for t in texts))\n"
-                            "line = [l for t in texts for l in t.splitlines() if \"'exportVariationsFlat'\" in "
-                            "l][0]\n"
-                            "print(line[line.index('listener'):])\n");
+    const RunnerRun run = runScript(folder, pythonScript("HelpShowsHowAColourIsMadeAndListenersAsCallbacks.py"));
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output,
               QStringLiteral("Made as Color(r, g, b[, a]): alpha is 1 when left out, and Color() is black.\n"
@@ -948,15 +642,7 @@ TEST(ScriptRun, AnArtworksPartIdsAreListed)
                    "<g id=\"flask\"><circle id=\"body\" cx=\"20\" cy=\"20\" r=\"9\"/>"
                    "<rect x=\"18\" y=\"2\" width=\"4\" height=\"8\"/></g></svg>");
     }
-    const RunnerRun run = runScript(folder,
-                                    "import pydoc, sys\n"
-                                    "import hueloom, hueloom.brookhold as brookhold\n"
-                                    "image = brookhold.ResourceHandle(sys.argv[1]).finalAsset\n"
-                                    "ids = image.call('partIds')\n"
-                                    "print(ids)\n"
-                                    "text = pydoc.render_doc(type(image))\n"
-                                    "print([l.strip(' |') for l in text.splitlines() if 'drawing order' in l][0])\n",
-                                    {art});
+    const RunnerRun run = runScript(folder, pythonScript("AnArtworksPartIdsAreListed.py"), {art});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("['Layer', 'ground', 'flask', 'body', '5']\n"
                                          "The ids of the artwork's parts, in drawing order: what "
@@ -970,31 +656,7 @@ TEST(ScriptRun, AnAseFileIsListedAndReadAsAPalette)
 {
     AppFolder folder;
     const QString palettes = folder.path() + QStringLiteral("/Palettes");
-    const RunnerRun run
-        = runScript(folder,
-                    "import os, struct, sys\n"
-                    "import hueloom, hueloom.brookhold as brookhold\n"
-                    "folder = sys.argv[1]\n"
-                    "def name(text):\n"
-                    "    t = (text + '\\0').encode('utf-16-be')\n"
-                    "    return struct.pack('>H', len(t) // 2) + t\n"
-                    "def block(kind, body):\n"
-                    "    return struct.pack('>HI', kind, len(body)) + body\n"
-                    "def colour(text, r, g, b):\n"
-                    "    return block(1, name(text) + b'RGB ' + struct.pack('>fffH', r, g, b, 2))\n"
-                    "blocks = [block(0xC001, name('Brand')), colour('Coral', 1.0, 0.5, 0.25), block(0xC002, b''),\n"
-                    "          colour('Ink', 0.0, 0.0, 0.2)]\n"
-                    "os.makedirs(folder)\n"
-                    "with open(folder + '/colours.ase', 'wb') as f:\n"
-                    "    f.write(b'ASEF' + struct.pack('>HHI', 1, 0, len(blocks)) + b''.join(blocks))\n"
-                    "with open(folder + '/text.ase', 'wb') as f:\n"
-                    "    f.write(b'not an ase file')\n"
-                    "for n in ('colours.ase', 'text.ase'):\n"
-                    "    r = brookhold.ResourceHandle(folder + '/' + n).resource\n"
-                    "    print(n, brookhold.Resource.getResourceTypeName(r.resourceType), type(r.asset).__name__,\n"
-                    "          r.finalAssetErrorMessage, [(c.name, c.asset.color) for c in r.children])\n"
-                    "print(open(folder + '/text.ase', 'rb').read())\n",
-                    {palettes});
+    const RunnerRun run = runScript(folder, pythonScript("AnAseFileIsListedAndReadAsAPalette.py"), {palettes});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("colours.ase Palette Palette  [('Coral', hueloom.Color(1.0, 0.214054, "
                                          "0.050874, 1.0)), ('Ink', hueloom.Color(0.0, 0.0, 0.033112, 1.0))]\n"
@@ -1008,14 +670,7 @@ TEST(ScriptRun, AnAseFileIsListedAndReadAsAPalette)
 TEST(ScriptRun, TheRuleSetsHelpShowsRulesItTakes)
 {
     AppFolder folder;
-    const RunnerRun run = runScript(folder, "import re, hueloom\n"
-                                            "doc = hueloom.VariationFilterAsset.__doc__\n"
-                                            "examples = re.findall(r\"'([^']*[{][^']*)'\", doc)\n"
-                                            "rules = hueloom.VariationFilterAsset()\n"
-                                            "for text in examples + ['Logo colour']:\n"
-                                            "    rules.filterText = text\n"
-                                            "    print(rules.filterText == text)\n"
-                                            "print('operators from tightest: not' in doc)\n");
+    const RunnerRun run = runScript(folder, pythonScript("TheRuleSetsHelpShowsRulesItTakes.py"));
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("True\nTrue\nFalse\nTrue\n")) << run.errors.toStdString();
 }
@@ -1028,48 +683,9 @@ TEST(ScriptRun, AColourChangeReachesOnlyTheVariationTheScriptNames)
 {
     AppFolder folder;
     const QString projectFolder = folder.path() + QStringLiteral("/Shared");
-    const QByteArray common = "import sys\n"
-                              "import hueloom, hueloom.canvas as canvas, hueloom.brookhold as brookhold\n"
-                              "def colours(sheet):\n"
-                              "    out = []\n"
-                              "    for v in [sheet.workingVariation] + list(sheet.variations):\n"
-                              "        s = v.call('getEffectiveSwatch', sheet, 0)\n"
-                              "        out.append('%s=%s' % (v.name, s.color.rgba if s else None))\n"
-                              "    print(' '.join(out))\n"
-                              "def swatch(*rgb):\n"
-                              "    s = hueloom.Swatch()\n"
-                              "    s.color = hueloom.Color(*rgb)\n"
-                              "    return s\n";
-    const RunnerRun edit = runScript(folder,
-                                     common
-                                         + "project = canvas.Project()\n"
-                                           "project.call('initializeProject', 'Shared', sys.argv[1])\n"
-                                           "document = project.call('createDocument', 'Shared')\n"
-                                           "sheet = canvas.SheetItem(document)\n"
-                                           "sheet.call('addToParent', document)\n"
-                                           "for name in ('A', 'B'):\n"
-                                           "    v = canvas.Variation(sheet)\n"
-                                           "    v.name = name\n"
-                                           "    sheet.call('addVariation', v)\n"
-                                           "print([type(a).__name__ + ' ' + a.name for a in sheet.colorAssignments])\n"
-                                           "try:\n"
-                                           "    sheet.colorAssignmentsObj[1].call('setObjectSwatch', sheet, 0, "
-                                           "swatch(1, 0, 0))\n"
-                                           "except RuntimeError as error:\n"
-                                           "    print(str(error).split(':')[0])\n"
-                                           "colours(sheet)\n"
-                                           "b = sheet.variations[1].colorAssignmentTemplate\n"
-                                           "b.call('setObjectSwatch', sheet, 0, swatch(1, 0, 0))\n"
-                                           "print(b.name, [a.name for a in sheet.colorAssignments])\n"
-                                           "colours(sheet)\n"
-                                           "# A's alone now: the list reaches it as before.\n"
-                                           "sheet.colorAssignmentsObj[1].call('setObjectSwatch', sheet, 0, "
-                                           "swatch(0, 1, 0))\n"
-                                           "sheet.workingColors.call('setObjectSwatch', sheet, 0, swatch(0, 0, 1))\n"
-                                           "colours(sheet)\n"
-                                           "for r in (document.owningResource, project.owningResource):\n"
-                                           "    print(repr(r.call('save', False, 0)))\n",
-                                     {projectFolder});
+    const QByteArray common = pythonScript("AColourChangeReachesOnlyTheVariationTheScriptNames.py");
+    const RunnerRun edit = runScript(
+        folder, common + pythonScript("AColourChangeReachesOnlyTheVariationTheScriptNames2.py"), {projectFolder});
     EXPECT_EQ(edit.exitCode, 0) << edit.errors.toStdString();
     EXPECT_EQ(edit.output,
               QStringLiteral("['ColorAssignment Working', 'ColorAssignment Color Assignment 1']\n"
@@ -1082,14 +698,8 @@ TEST(ScriptRun, AColourChangeReachesOnlyTheVariationTheScriptNames)
                              "''\n''\n"))
         << edit.errors.toStdString();
 
-    const RunnerRun read = runScript(folder,
-                                     common
-                                         + "opened = canvas.Project.openProject(sys.argv[1] + '/Project.hulm')\n"
-                                           "directory = opened['projectDirectoryHandle']\n"
-                                           "document = brookhold.ResourceHandle(directory.stringIdentifier\n"
-                                           "                                    + '/Documents/Shared.hdm').finalAsset\n"
-                                           "colours(document.sheets[0])\n",
-                                     {projectFolder});
+    const RunnerRun read = runScript(
+        folder, common + pythonScript("AColourChangeReachesOnlyTheVariationTheScriptNames3.py"), {projectFolder});
     EXPECT_EQ(read.exitCode, 0) << read.errors.toStdString();
     EXPECT_EQ(read.output,
               QStringLiteral("Working=(0.0, 0.0, 1.0, 1.0) A=(0.0, 1.0, 0.0, 1.0) B=(1.0, 0.0, 0.0, 1.0)\n"))
