@@ -72,10 +72,22 @@ struct ReleaseRecord
     // finer one, and the fine clock cost a good part of a short call from a
     // script.
     qint64 lastDelivery = 0;
+    // The system's id of the thread, 0 until first asked for.
+    pid_t threadId = 0;
 };
 // The library is loaded with the program, never opened later, so its
 // thread-locals may live in the static block, reached without a call.
 __attribute__((tls_model("initial-exec"))) thread_local ReleaseRecord t_release;
+
+// The system's id of this thread, asked of the kernel once: the call costs
+// as much as a short call from a script does without it.
+pid_t currentThreadId()
+{
+    ReleaseRecord &record = t_release;
+    if (record.threadId == 0)
+        record.threadId = ::gettid();
+    return record.threadId;
+}
 
 qint64 coarseNow()
 {
@@ -315,7 +327,7 @@ ScopedPythonRelease::ScopedPythonRelease()
             waitForTheEnd(lock);
         if (m_counted) {
             ++s_working;
-            ++s_workers[::gettid()];
+            ++s_workers[currentThreadId()];
         }
     }
     ++t_release.depth;
@@ -343,7 +355,7 @@ ScopedPythonRelease::~ScopedPythonRelease()
     if (m_counted) {
         std::unique_lock<std::mutex> lock(s_workMutex);
         --s_working;
-        const auto worker = s_workers.find(::gettid());
+        const auto worker = s_workers.find(currentThreadId());
         if (worker != s_workers.end() && --worker->second == 0)
             s_workers.erase(worker);
         s_workChanged.notify_all();
