@@ -44,7 +44,8 @@ PyThreadState *s_mainThreadState = nullptr;
 std::mutex s_workMutex;
 std::condition_variable s_workChanged;
 int s_working = 0;
-// The system's ids of the threads at work, with their depth of nesting.
+// The system's ids of the threads that did native work, with their depth of
+// nesting now (0 for one between two calls).
 std::map<pid_t, int> s_workers;
 bool s_workStopped = false;
 std::thread::id s_stoppingThread;
@@ -269,9 +270,10 @@ QString StopScriptWork(std::chrono::milliseconds patience)
             // end of the process up for ever.
             QStringList ids;
             for (const auto &worker : s_workers)
-                ids << QString::number(worker.first);
+                if (worker.second > 0)
+                    ids << QString::number(worker.first);
             return QStringLiteral("%1 script thread(s) still in native work after %2 s, left behind: native id %3")
-                .arg(s_workers.size())
+                .arg(ids.size())
                 .arg(double(patience.count()) / 1000.0)
                 .arg(ids.join(QStringLiteral(", ")));
         }
@@ -355,10 +357,14 @@ ScopedPythonRelease::~ScopedPythonRelease()
     if (m_counted) {
         std::unique_lock<std::mutex> lock(s_workMutex);
         --s_working;
+        // A thread's entry stays at zero between its calls: a call from a
+        // script would otherwise make and free it each time.
         const auto worker = s_workers.find(currentThreadId());
-        if (worker != s_workers.end() && --worker->second == 0)
-            s_workers.erase(worker);
-        s_workChanged.notify_all();
+        if (worker != s_workers.end() && worker->second > 0)
+            --worker->second;
+        // Only the end of the work waits for the count.
+        if (s_workStopped)
+            s_workChanged.notify_all();
     }
 }
 
