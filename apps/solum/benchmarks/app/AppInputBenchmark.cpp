@@ -1,6 +1,7 @@
 // What a user waits for in the canvas window of the real program, opened on
-// the product's sample: from a click on the artwork until the screen shows
-// its selection, from Alt+] until the artwork shows the next variation, and
+// the product's sample: from the process's start until the screen shows the
+// sheet (the peer's own start beside it, with the CPU time of the whole
+// start), from a click on the artwork until the screen shows its selection, from Alt+] until the artwork shows the next variation, and
 // from a double click on the 3D item until the edit mode shows. The peer is
 // a plain Qt Widgets window of the same size, in a process of its own, that
 // paints the same sheet (the sample's exported pictures, one per variation)
@@ -272,6 +273,7 @@ public:
     {
         const QString program = prepareFreshStart(m_dir, m_process);
         const QString log = m_dir.filePath(QStringLiteral("app.log"));
+        m_started.start();
         m_process.start(program, {project});
         m_process.waitForStarted();
         pin(m_process.processId());
@@ -307,9 +309,12 @@ public:
     QRect frame() const { return m_frame; }
     bool focus() { return m_input.focusWindowTitled(kTitleSuffix); }
     qint64 pid() const { return m_process.processId(); }
+    // Milliseconds since the process was asked to start.
+    double sinceStart() const { return double(m_started.nsecsElapsed()) * 1e-6; }
 
 private:
     QTemporaryDir m_dir;
+    QElapsedTimer m_started;
     QProcess m_process;
     AppRun::XInput m_input;
     QRect m_frame;
@@ -791,8 +796,66 @@ void BM_DoubleClickToEditMode(benchmark::State &state)
     report(state, program, Side());
 }
 
+// A fresh program each round, from its process's start to the screen showing
+// the sample's sheet; then, on the same place once that window went, the
+// peer from its process's start to its sheet on the screen.
+void BM_StartToSheetVsPlain(benchmark::State &state)
+{
+    const Sample &built = sample();
+    if (built.project.isEmpty() || built.pictures.isEmpty()) {
+        state.SkipWithError("the script runner built no sample project");
+        return;
+    }
+    Side program;
+    Side peer;
+    auto sheetShown = [](const QRect &frame) { return !sheetIn(grab(frame)).isEmpty(); };
+    for (auto _ : state) {
+        QRect frame;
+        QRectF sheet;
+        {
+            const double load = loadAverage();
+            Program started;
+            if (!started.start(built.project)) {
+                state.SkipWithError("the program showed no window on the sample");
+                return;
+            }
+            frame = started.frame();
+            while (sheet.isEmpty() && started.sinceStart() < 60000)
+                sheet = sheetIn(grab(frame));
+            const double ms = started.sinceStart();
+            if (sheet.isEmpty()) {
+                state.SkipWithError("no sheet found on the program's window");
+                return;
+            }
+            const double cpu = cpuMs(started.pid());
+            program.add(ms, cpu, load);
+            state.SetIterationTime(ms * 1e-3);
+            fprintf(stderr, "start program: %.1f ms, %.0f CPU ms, load %.2f\n", ms, cpu, load);
+        }
+        QElapsedTimer gone;
+        gone.start();
+        while (sheetShown(frame) && gone.elapsed() < 10000)
+            QThread::msleep(5);
+        const double load = loadAverage();
+        QElapsedTimer timer;
+        timer.start();
+        Peer plain(built.pictures, sheet, frame);
+        if (!plain.isReady() || !plain.show(true)) {
+            state.SkipWithError("the plain peer did not start");
+            return;
+        }
+        while (!sheetShown(frame) && timer.elapsed() < 30000) { }
+        const double ms = double(timer.nsecsElapsed()) * 1e-6;
+        const double cpu = cpuMs(plain.pid());
+        peer.add(ms, cpu, load);
+        fprintf(stderr, "start plain: %.1f ms, %.0f CPU ms, load %.2f\n", ms, cpu, load);
+    }
+    report(state, program, peer);
+}
+
 } // namespace
 
+BENCHMARK(BM_StartToSheetVsPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ClickToSelectionVsPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_NextVariationVsPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_DoubleClickToEditMode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -268,17 +268,17 @@ const MethodInfo *findCalledMethod(const QMetaObject *meta, PyObject *nameObject
     if (site.meta == meta && site.count == count
         && (site.nameObject == nameObject || (site.hash == hash && std::strcmp(site.name, name) == 0)))
         return site.info;
+    // A miss is kept too: every call without a listener asks for the form
+    // with one, which most methods lack, and would walk the class's methods.
     const MethodInfo *info = findMethod(meta, name, count);
-    if (info) {
-        delete[] site.name;
-        site.name = qstrdup(name);
-        Py_INCREF(nameObject);
-        Py_XSETREF(site.nameObject, nameObject);
-        site.meta = meta;
-        site.hash = hash;
-        site.count = count;
-        site.info = info;
-    }
+    delete[] site.name;
+    site.name = qstrdup(name);
+    Py_INCREF(nameObject);
+    Py_XSETREF(site.nameObject, nameObject);
+    site.meta = meta;
+    site.hash = hash;
+    site.count = count;
+    site.info = info;
     return info;
 }
 

@@ -44,7 +44,8 @@ PyThreadState *s_mainThreadState = nullptr;
 std::mutex s_workMutex;
 std::condition_variable s_workChanged;
 int s_working = 0;
-// The system's ids of the threads at work, with their depth of nesting.
+// The system's ids of the threads that did native work, with their depth of
+// nesting now (0 for one between two calls).
 std::map<pid_t, int> s_workers;
 bool s_workStopped = false;
 std::thread::id s_stoppingThread;
@@ -72,10 +73,22 @@ struct ReleaseRecord
     // finer one, and the fine clock cost a good part of a short call from a
     // script.
     qint64 lastDelivery = 0;
+    // The system's id of the thread, 0 until first asked for.
+    pid_t threadId = 0;
 };
 // The library is loaded with the program, never opened later, so its
 // thread-locals may live in the static block, reached without a call.
 __attribute__((tls_model("initial-exec"))) thread_local ReleaseRecord t_release;
+
+// The system's id of this thread, asked of the kernel once: the call costs
+// as much as a short call from a script does without it.
+pid_t currentThreadId()
+{
+    ReleaseRecord &record = t_release;
+    if (record.threadId == 0)
+        record.threadId = ::gettid();
+    return record.threadId;
+}
 
 qint64 coarseNow()
 {
@@ -257,9 +270,10 @@ QString StopScriptWork(std::chrono::milliseconds patience)
             // end of the process up for ever.
             QStringList ids;
             for (const auto &worker : s_workers)
-                ids << QString::number(worker.first);
+                if (worker.second > 0)
+                    ids << QString::number(worker.first);
             return QStringLiteral("%1 script thread(s) still in native work after %2 s, left behind: native id %3")
-                .arg(s_workers.size())
+                .arg(ids.size())
                 .arg(double(patience.count()) / 1000.0)
                 .arg(ids.join(QStringLiteral(", ")));
         }
@@ -315,7 +329,7 @@ ScopedPythonRelease::ScopedPythonRelease()
             waitForTheEnd(lock);
         if (m_counted) {
             ++s_working;
-            ++s_workers[::gettid()];
+            ++s_workers[currentThreadId()];
         }
     }
     ++t_release.depth;
@@ -343,10 +357,14 @@ ScopedPythonRelease::~ScopedPythonRelease()
     if (m_counted) {
         std::unique_lock<std::mutex> lock(s_workMutex);
         --s_working;
-        const auto worker = s_workers.find(::gettid());
-        if (worker != s_workers.end() && --worker->second == 0)
-            s_workers.erase(worker);
-        s_workChanged.notify_all();
+        // A thread's entry stays at zero between its calls: a call from a
+        // script would otherwise make and free it each time.
+        const auto worker = s_workers.find(currentThreadId());
+        if (worker != s_workers.end() && worker->second > 0)
+            --worker->second;
+        // Only the end of the work waits for the count.
+        if (s_workStopped)
+            s_workChanged.notify_all();
     }
 }
 

@@ -339,10 +339,10 @@ void ApplicationController::finishedStartup()
     QmlManager *manager = QmlManager::instance();
     if (m_splash && m_splash->isVisible()) {
         // The splash's time builds and draws the canvas window that comes
-        // next when no file is named; it shows once the splash may go.
-        // Otherwise it compiles the window's QML, which a first start would
-        // do after it.
-        const bool prepared = manager && m_showGui && m_filesToOpen.isEmpty() && manager->prepareCanvasWindow();
+        // next; it shows once the splash may go, and a file named takes it
+        // as a running window takes a file. Without one it compiles the
+        // window's QML, which a first start would do after it.
+        const bool prepared = manager && m_showGui && manager->prepareCanvasWindow();
         if (manager && !prepared)
             manager->compileCanvasWindow();
         // What the window's QML made or loaded after its first drawing is
@@ -403,8 +403,8 @@ void ApplicationController::finishedStartup()
         for (const QString &file : files)
             openFile(file);
     }
-    // Files named while the splash showed open their own windows: the one
-    // made ahead goes unseen.
+    // When no file wanted the canvas window (a palette, a failure box that
+    // was closed), the one made ahead goes unseen.
     if (manager)
         manager->discardPreparedCanvasWindow();
     delete m_splash;

@@ -126,9 +126,13 @@ void QmlManager::openCanvasWindow(const Hueloom::Brookhold::ResourceHandle &hand
 {
     Hueloom::Canvas::UI::WindowController *prepared = m_preparedCanvasWindow.data();
     m_preparedCanvasWindow.clear();
-    if (prepared && !prepared->failed() && handle.stringIdentifier().isEmpty()) {
+    if (prepared && !prepared->failed()) {
+        // Its QML and its empty canvas are made: a project it is opened for
+        // comes in as into a window that was already open.
         m_canvasWindow = prepared;
         prepared->showPrepared();
+        if (!handle.stringIdentifier().isEmpty())
+            emit prepared->loadProject(handle);
         return;
     }
     // A failed one is opened again, which reports why.

@@ -44,8 +44,8 @@ public:
     void chooseResources(QWidget *parent, const QString &title, const QString &text, QStringList &selectedIds,
                          const Hueloom::Brookhold::ResourceHandle &root, bool multiSelect, bool acceptDirectories,
                          bool filtersAreEditable, const Hueloom::Brookhold::ResourceFilter &filter);
-    // Shows the canvas window made ahead when it is for no project and
-    // made well; otherwise that one goes and a new window opens.
+    // Shows the canvas window made ahead when it was made well, and gives it
+    // the project; otherwise that one goes and a new window opens.
     void openCanvasWindow(const Hueloom::Brookhold::ResourceHandle &handle);
     // Opens the canvas window for no project as openCanvasWindow does, but
     // hidden until openCanvasWindow asks for it: the wait of the splash
