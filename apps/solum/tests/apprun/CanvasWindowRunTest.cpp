@@ -69,10 +69,10 @@ TEST_F(CanvasWindowRun, NextVariationWrapsTheTitleNamesTheProjectAndSavingLetsTh
     ASSERT_NO_FATAL_FAILURE(startOn(sample));
     saveScreenshot(grabScreen(), QStringLiteral("AppCanvasWindowOpened"));
 
-    // No stored variation is selected at first: Alt+] goes to the first,
-    // then on, and from the last back to the first. Each shows its swatch
-    // on the artwork and none of the others'.
-    const int order[] = {0, 1, 2, 0};
+    // The sample opens on its first stored variation: Alt+] goes on to the
+    // next, and from the last back to the first. Each shows its swatch on
+    // the artwork and none of the others'.
+    const int order[] = {1, 2, 0, 1};
     for (int step = 0; step < 4; ++step) {
         const Swatch &expected = kSwatches[order[step]];
         SCOPED_TRACE(expected.variation);
