@@ -9,13 +9,12 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
-#include <functional>
 #include <memory>
 
 using namespace ProviderTest;
@@ -23,18 +22,6 @@ using namespace Hueloom;
 using namespace Hueloom::Brookhold;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 QStringList rowNames(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
 {
@@ -76,15 +63,16 @@ TEST_F(ResourceTreeModelTest, FollowsADiskRepositoryAsItChangesWithoutAModelFaul
     ASSERT_TRUE(writeFile(folder + "/Photos/a.png", "x"));
     ASSERT_TRUE(writeFile(folder + "/b.txt", "x"));
     const RepositorySP repository = addDiskRepository("Disk", folder);
-    ASSERT_TRUE(waitUntil([&] { return childNamed(repository, "Photos").data() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return childNamed(repository, "Photos").data() != nullptr; }, 3000));
 
     ResourceTreeModel model(ResourceHandle(repository.data()));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.columnCount(), 3);
-    ASSERT_TRUE(waitUntil([&] { return rowNames(model) == QStringList({"Photos", "b.txt"}); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowNames(model) == QStringList({"Photos", "b.txt"}); }, 3000));
     const QModelIndex photos = rowNamed(model, "Photos");
     EXPECT_EQ(photos.data(ResourceTreeModel::StringIdentifierRole).toString(), "Photos");
-    ASSERT_TRUE(waitUntil([&] { return rowNames(model, rowNamed(model, "Photos")) == QStringList({"a.png"}); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rowNames(model, rowNamed(model, "Photos")) == QStringList({"a.png"}); }, 3000));
     const QModelIndex a = rowNamed(model, "a.png", rowNamed(model, "Photos"));
     EXPECT_EQ(a.data(ResourceTreeModel::StringIdentifierBaseRole).toString(), "a");
     EXPECT_EQ(a.data(ResourceTreeModel::StringIdentifierExtensionRole).toString(), "png");
@@ -92,11 +80,11 @@ TEST_F(ResourceTreeModelTest, FollowsADiskRepositoryAsItChangesWithoutAModelFaul
     EXPECT_EQ(model.roleNames().value(274), QByteArray("assetErrorMessage"));
 
     ASSERT_TRUE(writeFile(folder + "/c.txt", "x"));
-    EXPECT_TRUE(waitUntil([&] { return rowNames(model) == QStringList({"Photos", "b.txt", "c.txt"}); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowNames(model) == QStringList({"Photos", "b.txt", "c.txt"}); }, 3000));
     ASSERT_TRUE(QFile::rename(folder + "/b.txt", folder + "/d.txt"));
-    EXPECT_TRUE(waitUntil([&] { return rowNames(model) == QStringList({"Photos", "c.txt", "d.txt"}); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowNames(model) == QStringList({"Photos", "c.txt", "d.txt"}); }, 3000));
     ASSERT_TRUE(QDir(folder + "/Photos").removeRecursively());
-    EXPECT_TRUE(waitUntil([&] { return rowNames(model) == QStringList({"c.txt", "d.txt"}); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowNames(model) == QStringList({"c.txt", "d.txt"}); }, 3000));
 }
 
 TEST_F(ResourceTreeModelTest, AnEmptyHandleListsTheRepositoriesAndLinksShowTheirTargets)
