@@ -243,10 +243,14 @@ TEST_F(CanvasSelectViewRun, SheetMasksDrawWhatLiesOutsideTheSheetAsTheySay)
     EXPECT_FALSE(nearColour(low, backdrop, 8)) << describe(low) << " " << describe(backdrop);
 
     ASSERT_TRUE(chooseMask("Full Mask"));
-    EXPECT_TRUE(waitFor([&] { return nearColour(colourAt(outside), backdrop, 3); }, 5000))
-        << describe(colourAt(outside)) << " " << shot(QStringLiteral("SelectViewFullMask")).toStdString();
+    // The whole frame answers the step: the outside masked, the sheet as it
+    // was. The screen can show the mask's change before the rest of that
+    // frame, so both are awaited together.
+    EXPECT_TRUE(waitFor(
+        [&] { return nearColour(colourAt(outside), backdrop, 3) && nearColour(colourAt(inside), onSheet, 3); }, 5000))
+        << describe(colourAt(outside)) << " " << describe(colourAt(inside)) << " "
+        << shot(QStringLiteral("SelectViewFullMask")).toStdString();
     shot(QStringLiteral("SelectViewFullMask"));
-    EXPECT_TRUE(nearColour(colourAt(inside), onSheet, 3)) << describe(colourAt(inside));
 
     // Walked to No Mask and left by Escape: still fully masked once the
     // menus are gone.

@@ -362,14 +362,8 @@ TEST_F(SlxOneLookRun, AColourPickedOnTheMaterialPickerIsSavedIntoTheProject)
     if (HasFatalFailure())
         return;
     QImage screen;
-    QRect swatch;
-    const bool listed = waitFor(
-        [&] {
-            screen = grabScreen();
-            swatch = redThumbnail(screen);
-            return swatch.width() > 10 && swatch.bottom() < screen.height() * 9 / 10 - 2;
-        },
-        30000);
+    const QRect swatch = listedRedThumbnail(screen);
+    const bool listed = !swatch.isEmpty();
     QString path = saveScreenshot(screen, QStringLiteral("AppSlxMaterialPicker"));
     ASSERT_TRUE(listed) << "the picker and its red material " << path.toStdString();
     input.click(swatch.center());

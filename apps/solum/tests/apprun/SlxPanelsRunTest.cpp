@@ -71,14 +71,8 @@ TEST_F(SlxPanelsRun, TheMaterialPickerShowsOnTheViewerAndItsWheelClosesOnAClickE
     if (HasFatalFailure())
         return;
     QImage screen;
-    QRect swatch;
-    const bool listed = waitFor(
-        [&] {
-            screen = grabScreen();
-            swatch = redThumbnail(screen);
-            return swatch.width() > 10 && swatch.bottom() < screen.height() * 9 / 10 - 2;
-        },
-        30000);
+    const QRect swatch = listedRedThumbnail(screen);
+    const bool listed = !swatch.isEmpty();
     QString path = saveScreenshot(screen, QStringLiteral("AppSlxPickerStrip"));
     ASSERT_TRUE(listed) << path.toStdString();
     // Beyond the thumbnail and the add button the strip is bare: it shows

@@ -268,6 +268,22 @@ protected:
     }
 
     // The shipped 3D sample copied into the test's folder as the project.
+    // Waits until the material picker lists the red material's thumbnail
+    // above the screen's foot; gives the thumbnail (empty when it never
+    // came) and the screen that showed it.
+    QRect listedRedThumbnail(QImage &screen)
+    {
+        QRect swatch;
+        const bool listed = waitFor(
+            [&] {
+                screen = grabScreen();
+                swatch = redThumbnail(screen);
+                return swatch.width() > 10 && swatch.bottom() < screen.height() * 9 / 10 - 2;
+            },
+            30000);
+        return listed ? swatch : QRect();
+    }
+
     void copyTheSample()
     {
         ASSERT_TRUE(input.isValid()) << "the X server's test extension";
