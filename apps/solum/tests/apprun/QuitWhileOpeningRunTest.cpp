@@ -204,8 +204,10 @@ TEST_F(QuitWhileOpeningRun, TheScriptRunnerEndsCleanlyWheneverTheQuitComesWhileI
             },
             120000, 10))
             << output.toStdString();
+        // At the last moments the run may have ended on its own already,
+        // which waitForFinished answers with false.
         run.terminate();
-        const bool finished = run.waitForFinished(60000);
+        const bool finished = run.state() == QProcess::NotRunning || run.waitForFinished(60000);
         if (!finished) {
             run.kill();
             run.waitForFinished();
