@@ -74,15 +74,22 @@ for round in $(seq 1 "$rounds"); do
     before="$(cut -d' ' -f1-3 /proc/loadavg)"
     started=$SECONDS
     round_status=0
+    # The 1-minute load read every 5 s while the round runs: the figures at
+    # its ends lag behind what the tests met.
+    (while :; do cut -d' ' -f1 /proc/loadavg; sleep 5; done) >"$work/load$round" &
+    sampler=$!
     (cd "$build" && XDG_RUNTIME_DIR="$runtime" TMPDIR="$tmp" "$root/scripts/with-xvfb.sh" \
         ctest -R "$regex" --no-tests=error --output-on-failure --parallel "$jobs" --timeout 900 \
         --output-junit "$work/round$round.xml" >"$work/round$round.log" 2>&1) || round_status=$?
     after="$(cut -d' ' -f1-3 /proc/loadavg)"
+    kill "$sampler" 2>/dev/null || true
+    wait "$sampler" 2>/dev/null || true
     [ "$round_status" -eq 0 ] || status=1
-    python3 - "$work/round$round.xml" "$round" "$before" "$after" "$((SECONDS - started))" <<'EOF'
+    python3 - "$work/round$round.xml" "$round" "$before" "$after" "$((SECONDS - started))" "$work/load$round" <<'EOF'
 import sys
 import xml.etree.ElementTree as tree
-path, number, before, after, seconds = sys.argv[1:]
+path, number, before, after, seconds, loads = sys.argv[1:]
+samples = [float(line) for line in open(loads) if line.strip()]
 cases = tree.parse(path).getroot().iter('testcase')
 passed = failed = 0
 for case in cases:
@@ -91,6 +98,9 @@ for case in cases:
     failed += not ok
     print(f"round {number}\t{'pass' if ok else 'FAIL'}\t{case.get('name')}\t{float(case.get('time', 0)):.0f} s")
 print(f"round {number}: {passed} passed, {failed} failed in {seconds} s; load average {before} at the start, {after} at the end")
+if samples:
+    print(f"round {number}: 1-minute load while it ran: mean {sum(samples) / len(samples):.1f}, "
+          f"from {min(samples):.1f} to {max(samples):.1f} ({len(samples)} readings)")
 EOF
 done
 

@@ -16,6 +16,7 @@
 namespace {
 
 using AppRun::AppFolder;
+using AppRun::pythonScript;
 using AppRun::RunnerRun;
 using AppRun::runScript;
 
@@ -323,20 +324,11 @@ TEST(LongScriptRun, AScriptEndingWithADaemonThreadHoldingItsWorkLeavesNoTextures
     {
         const char *name;
         QByteArray script;
+        // The script takes a copy of the 3D sample, or the main job's script,
+        // the 3D sample and the work folder.
+        bool takesProduct;
     } cases[] = {
-        {"a renderer still rendering", "import shutil, sys, threading\n"
-                                       "import hueloom.slx as slx\n"
-                                       "shutil.copyfile(sys.argv[2], sys.argv[3] + '/Product.slx')\n"
-                                       "project = slx.Project(sys.argv[3] + '/Product.slx')\n"
-                                       "started = threading.Event()\n"
-                                       "def draw():\n"
-                                       "    renderer = project.create_renderer(320, 240)\n"
-                                       "    while True:\n"
-                                       "        renderer.render()\n"
-                                       "        started.set()\n"
-                                       "threading.Thread(target=draw, daemon=True).start()\n"
-                                       "started.wait()\n"
-                                       "print('leaving')\n"},
+        {"a renderer still rendering", pythonScript("ADaemonThreadRendersUntilTheScriptEnds.py"), true},
         {"an exported project kept",
          "import os, sys, threading\n"
          "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
@@ -355,7 +347,8 @@ TEST(LongScriptRun, AScriptEndingWithADaemonThreadHoldingItsWorkLeavesNoTextures
          "    threading.Event().wait()\n"
          "threading.Thread(target=work, daemon=True).start()\n"
          "exported.wait()\n"
-         "print('leaving')\n"},
+         "print('leaving')\n",
+         false},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -367,8 +360,12 @@ TEST(LongScriptRun, AScriptEndingWithADaemonThreadHoldingItsWorkLeavesNoTextures
                               "log4cplus.rootLogger=WARN, STDERR\n"
                               "log4cplus.appender.STDERR=log4cplus::ConsoleAppender\n"
                               "log4cplus.appender.STDERR.logToStdErr=true\n"));
-        const RunnerRun run = runScript(
-            folder, row.script, {QStringLiteral(HUELOOM_SAMPLE_SCRIPT), QStringLiteral(HUELOOM_3D_SAMPLE), work});
+        const QString product = work + QStringLiteral("/Product.slx");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), product));
+        const QStringList arguments = row.takesProduct ? QStringList{product}
+                                                       : QStringList{QStringLiteral(HUELOOM_SAMPLE_SCRIPT),
+                                                                     QStringLiteral(HUELOOM_3D_SAMPLE), work};
+        const RunnerRun run = runScript(folder, row.script, arguments);
         EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_EQ(run.output, QStringLiteral("leaving\n")) << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QLatin1String("Dangling texture"))) << run.errors.toStdString();

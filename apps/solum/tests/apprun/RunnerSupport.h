@@ -18,6 +18,15 @@
 
 namespace AppRun {
 
+// The Python a test runs, kept in data/scripts beside the tests.
+inline QByteArray pythonScript(const char *name)
+{
+    QFile file(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/apprun/data/scripts/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "no script " << name;
+    return file.readAll();
+}
+
 // The runner called through a link in the folder, so that it finds the
 // folder's logger configuration beside itself.
 struct RunnerRun

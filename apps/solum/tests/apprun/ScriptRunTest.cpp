@@ -15,17 +15,9 @@
 namespace {
 
 using AppRun::AppFolder;
+using AppRun::pythonScript;
 using AppRun::RunnerRun;
 using AppRun::runScript;
-
-// The Python a test runs, kept in data/scripts beside this file.
-QByteArray pythonScript(const char *name)
-{
-    QFile file(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/apprun/data/scripts/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "no script " << name;
-    return file.readAll();
-}
 
 // Writes the file whole, making its folder first; false when it could not.
 bool writeFile(const QString &path, const QByteArray &bytes)

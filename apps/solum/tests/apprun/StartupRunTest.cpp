@@ -14,6 +14,7 @@ namespace {
 
 using AppRun::AppFolder;
 using AppRun::AppProcess;
+using AppRun::pythonScript;
 using AppRun::RunnerRun;
 using AppRun::runScript;
 
@@ -139,18 +140,7 @@ TEST(StartupRun, AScriptEndingWhileItsThreadRendersExitsCleanly)
     ASSERT_TRUE(writer.waitForFinished(60000));
     ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
 
-    const QByteArray script = "import sys, threading\n"
-                              "import hueloom.slx as slx\n"
-                              "project = slx.Project(sys.argv[1])\n"
-                              "started = threading.Event()\n"
-                              "def draw():\n"
-                              "    renderer = project.create_renderer(320, 240)\n"
-                              "    while True:\n"
-                              "        renderer.render()\n"
-                              "        started.set()\n"
-                              "threading.Thread(target=draw, daemon=True).start()\n"
-                              "started.wait()\n"
-                              "print('leaving')\n";
+    const QByteArray script = pythonScript("ADaemonThreadRendersUntilTheScriptEnds.py");
     for (int attempt = 0; attempt < 6; ++attempt) {
         SCOPED_TRACE(attempt);
         const RunnerRun run = runScript(folder, script, {project});
