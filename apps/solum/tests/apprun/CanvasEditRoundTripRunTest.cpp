@@ -178,12 +178,17 @@ protected:
             << shot(QStringLiteral("EditRoundTripNoPanels")).toStdString();
     }
 
-    // Quits, starts again on the saved project, and gives the settled screen
-    // saved under the name.
-    QImage reopened(const QString &name)
+    // Quits, starts again on the saved project, waits until the screen
+    // shows what `shows` looks for (a 3D render or a texture may come some
+    // frames after the window's first) and holds still, and gives that
+    // screen, saved under the name.
+    template <typename Shows>
+    QImage reopened(const QString &name, Shows shows)
     {
         quitAndCheckLog();
         startOn(project);
+        EXPECT_TRUE(waitFor([&] { return shows(grabScreen()); }, 30000))
+            << shot(name + QStringLiteral("Not")).toStdString();
         screenSettles(window(), 5000);
         const QImage screen = grabScreen();
         saveScreenshot(screen, name);
@@ -274,7 +279,9 @@ TEST_F(CanvasEditRoundTripRun, ATypedColourOnAnArtworkPartComesBackAndIsExported
     EXPECT_EQ(int((value >> 32) & 0xffff), linear16(typed.blue())) << hex.toStdString();
     EXPECT_EQ(int(value >> 48), 65535) << hex.toStdString();
 
-    const QImage screen = reopened(QStringLiteral("EditColourReopened"));
+    const QImage screen = reopened(QStringLiteral("EditColourReopened"), [&](const QImage &now) {
+        return nearColour(now.pixelColor(onPaper(paper(now), body.first())), typed, 2);
+    });
     const QRect reopenedPaper = paper(screen);
     for (const QPointF &point : body)
         EXPECT_TRUE(nearColour(screen.pixelColor(onPaper(reopenedPaper, point)), typed, 2))
@@ -341,18 +348,28 @@ TEST_F(CanvasEditRoundTripRun, AChosenLookOfTheProductComesBackAndIsExported)
     shot(QStringLiteral("EditLookLighting"));
     ASSERT_TRUE(changesWindow([&] { input.click(at(QPoint(664, 274))); }));
     ASSERT_NO_FATAL_FAILURE(closeProperties());
+    // The flask's body: a twentieth of the product's place or more, once
+    // the look is rendered.
+    const auto greenShows = [&](const QImage &now) {
+        const QRect nowPaper = paper(now);
+        const QRect place = regionOf(nowPaper, product);
+        int count = 0;
+        greens(now, nowPaper, &count);
+        return count > place.width() * place.height() / 20;
+    };
+    EXPECT_TRUE(waitFor([&] { return greenShows(grabScreen()); }, 30000))
+        << shot(QStringLiteral("EditLookNotShown")).toStdString();
+    screenSettles(window());
     const QImage chosen = grabScreen();
     saveScreenshot(chosen, QStringLiteral("EditLookChosen"));
     const QRect chosenPaper = paper(chosen);
     const QPointF shownMiddle = greens(chosen, chosenPaper, &green);
-    // The flask's body: a twentieth of the product's place or more.
-    EXPECT_GT(green, regionOf(chosenPaper, product).width() * regionOf(chosenPaper, product).height() / 20);
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(shownEntry(4).value(QStringLiteral("look")).toString(),
               QStringLiteral("@Assets/Product/flask.slx/Looks/2"))
         << QJsonDocument(shownVariation()).toJson().toStdString();
 
-    const QImage screen = reopened(QStringLiteral("EditLookReopened"));
+    const QImage screen = reopened(QStringLiteral("EditLookReopened"), greenShows);
     const QRect reopenedPaper = paper(screen);
     int reopenedGreen = 0;
     const QPointF reopenedMiddle = greens(screen, reopenedPaper, &reopenedGreen);
@@ -413,6 +430,12 @@ TEST_F(CanvasEditRoundTripRun, AChosenPaletteLayoutComesBackAndIsExported)
     ASSERT_TRUE(changesWindow([&] { input.key("Return"); }));
     shot(QStringLiteral("EditLayoutChosen"));
     ASSERT_NO_FATAL_FAILURE(closeProperties());
+    const auto columnShows = [&](const QImage &now) {
+        const auto shown = swatches(now, paper(now));
+        return !shown.first.isNull() && !shown.second.isNull() && shown.second.y() - shown.first.y() > 40;
+    };
+    EXPECT_TRUE(waitFor([&] { return columnShows(grabScreen()); }, 20000))
+        << shot(QStringLiteral("EditLayoutNotShown")).toStdString();
     const QImage chosen = grabScreen();
     saveScreenshot(chosen, QStringLiteral("EditLayoutShown"));
     const QRect chosenPaper = paper(chosen);
@@ -426,7 +449,7 @@ TEST_F(CanvasEditRoundTripRun, AChosenPaletteLayoutComesBackAndIsExported)
         << QJsonDocument(child(QStringLiteral("Palette"))).toJson().toStdString();
     EXPECT_EQ(child(QStringLiteral("Palette")).value(QStringLiteral("swatchNamePlacement")).toInt(-1), 0);
 
-    const QImage screen = reopened(QStringLiteral("EditLayoutReopened"));
+    const QImage screen = reopened(QStringLiteral("EditLayoutReopened"), columnShows);
     const auto again = swatches(screen, paper(screen));
     EXPECT_LT((again.first - vertical.first).manhattanLength(), 4);
     EXPECT_LT((again.second - vertical.second).manhattanLength(), 4);
