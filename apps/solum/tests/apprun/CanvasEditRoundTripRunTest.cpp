@@ -6,6 +6,7 @@
 // the exported picture all keep the edit, and the picture shows it where
 // the window does.
 #include "JourneySupport.h"
+#include "RunnerSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPointF>
 #include <QRect>
 
@@ -390,13 +392,24 @@ TEST_F(CanvasEditRoundTripRun, AChosenLookOfTheProductComesBackAndIsExported)
 
 // The palette item's layout turned from Horizontal to Vertical, and its
 // swatch names taken away, on the Palette tab of its properties: the
-// document keeps both, and in the reopened window and the exported sheet
-// the first swatch (Body) shows above the last (Accent) where before it
-// showed left of it.
+// document keeps both, and in the reopened window, the exported sheet and
+// the main job's picture of every stored variation (the layout is the
+// item's, shared by them all) the first swatch shows above the last where
+// before it showed left of it.
 TEST_F(CanvasEditRoundTripRun, AChosenPaletteLayoutComesBackAndIsExported)
 {
-    const QColor body(0xd9, 0x50, 0x3a);
-    const QColor accent(0x7a, 0x2e, 0x22);
+    // Each stored variation's first and last swatch, as its palette gives
+    // them; the window shows the first, Coral.
+    const struct
+    {
+        const char *picture;
+        QColor body;
+        QColor accent;
+    } variations[] = {{"Sample_Card_Coral.png", QColor(0xd9, 0x50, 0x3a), QColor(0x7a, 0x2e, 0x22)},
+                      {"Sample_Card_Meadow.png", QColor(0x3c, 0x9a, 0x47), QColor(0x1f, 0x51, 0x28)},
+                      {"Sample_Card_Ocean.png", QColor(0x22, 0x55, 0xcc), QColor(0x14, 0x28, 0x5c)}};
+    const QColor body = variations[0].body;
+    const QColor accent = variations[0].accent;
     ASSERT_NO_FATAL_FAILURE(startOnProductSample());
     ASSERT_NO_FATAL_FAILURE(showPanels());
     const QRectF palette(616, 500, 576, 110);
@@ -465,4 +478,16 @@ TEST_F(CanvasEditRoundTripRun, AChosenPaletteLayoutComesBackAndIsExported)
     EXPECT_LT((exported.second - vertical.second).manhattanLength(), 6)
         << exported.second.x() << "," << exported.second.y() << " " << vertical.second.x() << ","
         << vertical.second.y();
+
+    const QMap<QString, QImage> pictures = mainJobExport(folder, project, QStringLiteral("EditLayoutJob"));
+    for (const auto &variation : variations) {
+        SCOPED_TRACE(variation.picture);
+        const QImage stored = pictures.value(QString::fromLatin1(variation.picture));
+        ASSERT_FALSE(stored.isNull()) << pictures.keys().join(QLatin1Char(' ')).toStdString();
+        const QRect region = regionOf(stored.rect(), around);
+        const QPointF first = middleOf(stored, stored.rect(), region, variation.body);
+        const QPointF last = middleOf(stored, stored.rect(), region, variation.accent);
+        EXPECT_LT((first - vertical.first).manhattanLength(), 6) << first.x() << "," << first.y();
+        EXPECT_LT((last - vertical.second).manhattanLength(), 6) << last.x() << "," << last.y();
+    }
 }
