@@ -100,8 +100,7 @@ protected:
     }
 
     // Selects the item whose top left corner (in the sheet's pixels) is
-    // corner by clicks at the point, until its selection handle shows there:
-    // a first click may take the sheet.
+    // corner by a click at the point: its selection handle shows there.
     void selectItem(const QPointF &corner, const QPointF &unit)
     {
         const QRect sheet = paper(grabScreen());
@@ -115,11 +114,9 @@ protected:
                     blue += bluish(screen.pixelColor(x, y)) && screen.pixelColor(x, y).red() < 120;
             return blue > 5;
         };
-        for (int click = 0; click < 3 && !selected(); ++click) {
-            input.click(onPaper(sheet, unit));
-            screenSettles(window());
-        }
-        ASSERT_TRUE(selected()) << shot(QStringLiteral("EditRoundTripNotSelected")).toStdString();
+        input.click(onPaper(sheet, unit));
+        ASSERT_TRUE(waitFor(selected, 10000)) << shot(QStringLiteral("EditRoundTripNotSelected")).toStdString();
+        screenSettles(window());
     }
     // The selected item's properties (U), on the tab at that place of the
     // window.
@@ -263,15 +260,24 @@ TEST_F(CanvasEditRoundTripRun, ATypedColourOnAnArtworkPartComesBackAndIsExported
         << QJsonDocument(sheet.value(QStringLiteral("colorAssignments")).toArray()).toJson().toStdString();
     const QString paletteId = variation.value(QStringLiteral("selectedPalette")).toString();
     ASSERT_TRUE(paletteId.startsWith(QLatin1Char('@'))) << paletteId.toStdString();
-    QFile paletteFile(project + QLatin1Char('/') + paletteId.mid(1));
-    ASSERT_TRUE(paletteFile.open(QIODevice::ReadOnly)) << paletteFile.fileName().toStdString();
-    const QJsonObject palette = QJsonDocument::fromJson(paletteFile.readAll()).object();
-    const QString hex = palette.value(QStringLiteral("swatches"))
-                            .toArray()
-                            .at(4)
-                            .toObject()
-                            .value(QStringLiteral("hexValue"))
-                            .toString();
+    // The same save writes the palette, after the document or before it:
+    // wait for its fifth entry.
+    QJsonObject palette;
+    const auto fifth = [&] {
+        QFile paletteFile(project + QLatin1Char('/') + paletteId.mid(1));
+        if (!paletteFile.open(QIODevice::ReadOnly))
+            return QString();
+        palette = QJsonDocument::fromJson(paletteFile.readAll()).object();
+        return palette.value(QStringLiteral("swatches"))
+            .toArray()
+            .at(4)
+            .toObject()
+            .value(QStringLiteral("hexValue"))
+            .toString();
+    };
+    QString hex;
+    EXPECT_TRUE(waitFor([&] { return !(hex = fifth()).isEmpty(); }, 20000))
+        << QJsonDocument(palette).toJson().toStdString();
     EXPECT_FALSE(palette.value(QStringLiteral("sRGB")).toBool()) << QJsonDocument(palette).toJson().toStdString();
     // Sixteen digits: alpha, blue, green and red, 16 bits each.
     ASSERT_EQ(hex.size(), 17) << QJsonDocument(palette).toJson().toStdString();
