@@ -1,8 +1,8 @@
 // What each kind of item offers, edited through the canvas window on the
 // product's sample: a part of the artwork given a typed colour, a look
-// chosen for the 3D product and a layout chosen for the palette. Each edit
-// is saved, the program closed and started again on the project, and the
-// sheet exported as it shows: the reopened window, the saved document and
+// chosen for the 3D product and a layout chosen for the palette item. Each
+// edit is saved, the program closed and started again on the project, and
+// the sheet exported as it shows: the reopened window, the saved files and
 // the exported picture all keep the edit, and the picture shows it where
 // the window does.
 #include "JourneySupport.h"
@@ -315,9 +315,9 @@ TEST_F(CanvasEditRoundTripRun, ATypedColourOnAnArtworkPartComesBackAndIsExported
 
 // The 3D product's materials taken away (Items > Remove Materials), since
 // those the variation's swatches made stand in for any look's, and its
-// second look (green) chosen on the Lighting tab of its properties: the document keeps that
-// look, and the reopened window and the exported sheet show the green
-// flask where the window showed it once the look was chosen.
+// second look (green) chosen on the Lighting tab of its properties: the
+// document keeps that look, and the reopened window and the exported sheet
+// show the green flask where the window showed it once the look was chosen.
 TEST_F(CanvasEditRoundTripRun, AChosenLookOfTheProductComesBackAndIsExported)
 {
     ASSERT_NO_FATAL_FAILURE(startOnProductSample());
