@@ -247,8 +247,15 @@ public:
 
     void setValue(double value)
     {
-        const QSignalBlocker blocker(spin);
-        spin->setValue(value * scale);
+        // An owner that shows each edit back would rewrite the text being
+        // typed ("2" becomes "2.000" before the "." comes): the field's own
+        // value, shown back while it has the keys, leaves the text alone.
+        // Values are stored as floats, so they come back rounded to one.
+        const bool ownEcho = spin->hasFocus() && float(spin->value() / scale) == float(value);
+        if (!ownEcho) {
+            const QSignalBlocker blocker(spin);
+            spin->setValue(value * scale);
+        }
         showSlider(value);
     }
     double value() const { return spin->value() / scale; }

@@ -603,6 +603,21 @@ protected:
         items.append(item);
         return item.data();
     }
+    // Two texts, A of 12 and B of 30 points, selected together: the popover
+    // that shows them, on its Text tab; null when it or the tab is missing.
+    QQuickItem *twoTextsOnTheTextTab(Hueloom::Canvas::TextItem *&a, Hueloom::Canvas::TextItem *&b)
+    {
+        a = addText("A", 12);
+        b = addText("B", 30);
+        if (!start())
+            return nullptr;
+        select({a, b});
+        QQuickItem *shown = popover();
+        if (!shown || !tabButton(13)->isVisible())
+            return nullptr;
+        click(tabButton(13));
+        return shown;
+    }
 
     QObject *viewer = nullptr;
 };
@@ -826,19 +841,14 @@ TEST_F(PropertiesPopovers, RenamingToANameOfTheSheetWarnsAndKeepsTheOldName)
 
 TEST_F(PropertiesPopovers, TwoTextItemsShareTheTextTabAndOneUndoStep)
 {
-    auto *a = addText("A", 12);
-    auto *b = addText("B", 30);
-    ASSERT_TRUE(start());
-    select({a, b});
-    QQuickItem *shown = popover();
+    Hueloom::Canvas::TextItem *a = nullptr, *b = nullptr;
+    QQuickItem *shown = twoTextsOnTheTextTab(a, b);
     ASSERT_TRUE(shown);
     EXPECT_EQ(popoverKind(), QStringLiteral("MultiItemsPopover"));
     EXPECT_EQ(shown->property("title").toString(), QStringLiteral("Multiple Items"));
     EXPECT_TRUE(tabButton(1)->isVisible());
     EXPECT_FALSE(tabButton(11)->isVisible());
     EXPECT_FALSE(tabButton(8)->isVisible());
-    ASSERT_TRUE(tabButton(13)->isVisible());
-    click(tabButton(13));
     QQuickItem *size = child(shown, "textSizeSlide");
     ASSERT_TRUE(size && size->isVisible());
     // The first item's values are shown.
@@ -875,14 +885,9 @@ TEST_F(PropertiesPopovers, TwoTextItemsShareTheTextTabAndOneUndoStep)
 // The Text tab of two texts hands one colour to both, exactly, in one step.
 TEST_F(PropertiesPopovers, TwoTextItemsTakeOneFontColourInOneUndoStep)
 {
-    auto *a = addText("A", 12);
-    auto *b = addText("B", 30);
-    ASSERT_TRUE(start());
-    select({a, b});
-    QQuickItem *shown = popover();
+    Hueloom::Canvas::TextItem *a = nullptr, *b = nullptr;
+    QQuickItem *shown = twoTextsOnTheTextTab(a, b);
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(tabButton(13)->isVisible());
-    click(tabButton(13));
     QQuickItem *selector = child(shown, "textColorSelector");
     ASSERT_TRUE(selector);
     ASSERT_TRUE(QTest::qWaitFor([&] { return selector->isVisible(); }));

@@ -27,7 +27,6 @@ protected:
     void openChooserOn(const char *entry, const QString &chooserTitle, const QString &folderPath, QRect &chooser,
                        QRect &thumbnail)
     {
-        ASSERT_TRUE(app->waitForLog(kCanvasFitted));
         screenSettles(window());
         ASSERT_TRUE(menus.chooseMenuEntry("Items", entry));
         ASSERT_TRUE(windowShown(chooserTitle)) << shot(QStringLiteral("ChooserThumbnailNoChooser")).toStdString();

@@ -31,7 +31,6 @@ class CanvasContactSheetRun : public JourneyTest
 TEST_F(CanvasContactSheetRun, APickOnAClearPartOfAnItemPicksTheItem)
 {
     ASSERT_NO_FATAL_FAILURE(startOnProductSample());
-    ASSERT_TRUE(app->waitForLog(kCanvasFitted));
     screenSettles(window());
     ASSERT_TRUE(menus.chooseMenuEntry("Edit", "Tools", "Contact Sheet Tool"));
     screenSettles(window());

@@ -801,3 +801,90 @@ TEST_F(ContextSampleRun, ImageItemMenuRemovesTheArtworksTint)
         EXPECT_GT(inBoth, inCoral * 99 / 100) << colour.name().toStdString();
     }
 }
+
+// The 3D item's tint, given as a person gives it: the product sample's
+// flask clicked once (the item selected, none of its parts) and the Cap
+// swatch of the Sheet Palette clicked. A right click on the flask's body
+// picks that part and opens the part menu, whose Item Menu holds the 3D
+// item's menu: Escape there leaves the tint, Remove Tint takes it off, on
+// screen and in the saved document, and so the reopened project shows and
+// exports the flask as the stored Coral variation does.
+TEST_F(ContextSampleRun, SlxItemMenuRemovesTheProductsTint)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    const QMap<QString, QImage> exportedBefore = mainJobExport(folder, sample, QStringLiteral("SlxTintExportBefore"));
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    // "/" opens the Sheet Palette at the window's right edge, where the sheet
+    // makes room for it; its Cap row.
+    focusWindow();
+    input.key("slash");
+    const QPoint cap(window().right() - 115, window().top() + 120);
+    ASSERT_TRUE(waitFor([&] { return nearColour(grabScreen().pixelColor(cap), QColor(0xf2, 0xcc, 0x8c)); }, 20000))
+        << shot(QStringLiteral("SlxTintNoPalette")).toStdString();
+    screenSettles(window());
+    // The flask's body as the narrowed sheet shows it, untinted.
+    const QPoint body(600, 380);
+    const QRect patch(at(body) - QPoint(10, 10), QSize(20, 20));
+    const int all = patch.width() * patch.height();
+    ASSERT_TRUE(reddish(colourAt(body))) << shot(QStringLiteral("SlxTintNoBody")).toStdString();
+    const QImage untinted = grabScreen();
+    auto showsUntinted = [&] { return pixelsApart(untinted, grabScreen(), patch, 6) == 0; };
+    auto tinted = [&] { return pixelsApart(untinted, grabScreen(), patch, 12) == all; };
+
+    ASSERT_TRUE(changesWindow([&] { input.click(at(body)); }));
+    input.click(cap);
+    ASSERT_TRUE(waitFor(tinted, 10000)) << shot(QStringLiteral("SlxTintNotTinted")).toStdString();
+    screenSettles(window());
+    shot(QStringLiteral("SlxTintTinted"));
+    const QImage withTint = grabScreen();
+    auto stillTinted = [&] { return pixelsApart(withTint, grabScreen(), patch, 6) == 0; };
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    // The Cap swatch is the palette's second, and it went to the item, not
+    // to a part of it.
+    EXPECT_EQ(swatchNames(QStringLiteral("Product")), QStringList{QStringLiteral("#1")});
+
+    // Escape from the Item Menu, with Remove Tint current, takes nothing.
+    {
+        OpenedMenu menu;
+        ASSERT_TRUE(menus.openContextMenu(at(body), &menu)) << shot(QStringLiteral("SlxTintNoMenu")).toStdString();
+        ASSERT_TRUE(menus.walkEntries(menu, {QStringLiteral("Item Menu"), QStringLiteral("Remove Tint")}, -1));
+        screenSettles(grabScreen().rect());
+        shot(QStringLiteral("ContextMenuSlxItemMenu"));
+        const QImage withMenu = grabScreen();
+        input.key("Escape");
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
+        // The pointer off the flask, so that no hovered part shows.
+        input.move(cap);
+        EXPECT_TRUE(waitFor(stillTinted, 5000)) << shot(QStringLiteral("SlxTintEscaped")).toStdString();
+    }
+
+    ASSERT_TRUE(menus.chooseContextEntry(at(body), "Item Menu", "Remove Tint"))
+        << shot(QStringLiteral("SlxTintNotTaken")).toStdString();
+    input.move(cap);
+    EXPECT_TRUE(waitFor(showsUntinted, 10000)) << shot(QStringLiteral("SlxTintStillTinted")).toStdString();
+    shot(QStringLiteral("SlxTintRemoved"));
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    EXPECT_EQ(swatchNames(QStringLiteral("Product")), QStringList());
+    quitAndCheckLog();
+
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    // The Sheet Palette opens again where it was.
+    EXPECT_TRUE(waitFor(showsUntinted, 20000)) << shot(QStringLiteral("SlxTintReopened")).toStdString();
+    EXPECT_EQ(swatchNames(QStringLiteral("Product")), QStringList());
+    const QImage exported
+        = exportShownSheet(folder.path() + QStringLiteral("/SlxTintExport"), QStringLiteral("Untinted"));
+    saveScreenshot(exported, QStringLiteral("SlxTintExported"));
+    quitAndCheckLog();
+
+    // The exported sheet shows the 3D item as the main job's picture of the
+    // stored Coral variation, which the working colours are dressed as.
+    const QImage coral = exportedBefore.value(QStringLiteral("Sample_Card_Coral.png"));
+    ASSERT_FALSE(coral.isNull()) << exportedBefore.keys().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(exported.size(), coral.size());
+    // The item's place on the 1240 x 874 sheet.
+    const QRect product(616, 150, 576, 324);
+    const QRect inPicture(product.x() * coral.width() / 1240, product.y() * coral.height() / 874,
+                          product.width() * coral.width() / 1240, product.height() * coral.height() / 874);
+    EXPECT_LT(pixelsApart(coral, exported, inPicture, 12), inPicture.width() * inPicture.height() / 100);
+}

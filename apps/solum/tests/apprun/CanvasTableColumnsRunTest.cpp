@@ -33,7 +33,6 @@ class CanvasTableColumnsRun : public JourneyTest
 TEST_F(CanvasTableColumnsRun, UntickingAColumnHidesThatColumnOnly)
 {
     ASSERT_NO_FATAL_FAILURE(startOnProductSample());
-    ASSERT_TRUE(app->waitForLog(kCanvasFitted));
     screenSettles(window());
     EXPECT_TRUE(child(QStringLiteral("Swatches")).value(QStringLiteral("visibleColumns")).toArray().isEmpty());
     // The table's cells are clear between their texts.

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 using namespace ExportTest;
@@ -156,4 +157,49 @@ TEST_F(ThumbnailsFixture, SheetWithoutHeightIsSkippedUntilItHasOne)
     flat->setSize(QSizeF(100, 50));
     ASSERT_GE(whenThumbnailSet(flat.data(), clock), 0);
     EXPECT_EQ(flat->thumbnail().availableSizes().value(0), QSize(288, 144));
+}
+
+// A change that leaves the pictures alike (a name) draws every thumbnail
+// again but sets none, so the window draws none of them again; a picture
+// that changed is set, and so is one alike where another thumbnail was put
+// in the meantime.
+TEST_F(ThumbnailsFixture, APictureDrawnAgainAlikeIsNotSetAgain)
+{
+    const SheetItemSP card = sheet;
+    card->setSize(QSizeF(192, 108));
+    card->workingVariation()->addMissingObjects();
+    const auto item = addSolid(card, QStringLiteral("red"), QSizeF(40, 40), qRgba(255, 0, 0, 255));
+    const VariationSP first = addVariation(card, 1, QStringLiteral("One"));
+    const VariationSP second = addVariation(card, 2, QStringLiteral("Two"));
+    ThumbnailsRenderer renderer(nullptr);
+    renderer.setSheet(card.data());
+    const auto drawnThrough = [&](const std::function<void()> &change) {
+        change();
+        if (!QTest::qWaitFor([&] { return renderer.isWaiting(); }, 2000))
+            return false;
+        return QTest::qWaitFor([&] { return !renderer.isWaiting() && !renderer.isDraining(); }, 8000);
+    };
+    ASSERT_TRUE(drawnThrough([] {}) || !second->thumbnail().isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !renderer.isWaiting() && !renderer.isDraining(); }, 8000));
+    ASSERT_FALSE(second->thumbnail().isNull());
+
+    QSignalSpy sheetSet(card.data(), &Object::thumbnailChanged);
+    QSignalSpy firstSet(first.data(), &Object::thumbnailChanged);
+    QSignalSpy secondSet(second.data(), &Object::thumbnailChanged);
+    QSignalSpy documentSet(document.data(), &Object::thumbnailChanged);
+    ASSERT_TRUE(drawnThrough([&] { item->setName(QStringLiteral("renamed")); }));
+    EXPECT_EQ(sheetSet.count(), 0);
+    EXPECT_EQ(firstSet.count(), 0);
+    EXPECT_EQ(secondSet.count(), 0);
+    EXPECT_EQ(documentSet.count(), 0);
+
+    QImage elsewhere(8, 8, QImage::Format_ARGB32);
+    elsewhere.fill(Qt::blue);
+    first->setThumbnail(elsewhere);
+    firstSet.clear();
+    ASSERT_TRUE(drawnThrough([&] { item->setSize(QSizeF(60, 60)); }));
+    EXPECT_EQ(sheetSet.count(), 1) << "the sheet's picture changed";
+    EXPECT_GE(documentSet.count(), 1) << "the first sheet's thumbnail is the document's";
+    EXPECT_GE(firstSet.count(), 1) << "another thumbnail was put in the meantime";
+    EXPECT_NE(first->thumbnail().availableSizes().value(0), QSize(8, 8));
 }

@@ -10,6 +10,7 @@
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/FramebufferObject.h"
 #include "renderer/opengl/GLFunctions.h"
+#include "renderer/opengl/MipmapProvider.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include "core/Graph.h"
@@ -18,6 +19,7 @@
 #include "gl/Texture.h"
 
 #include <QOpenGLContext>
+#include <QRegion>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -783,10 +785,9 @@ TEST_F(RenderFixture, AProxyDrawnAgainInItsOwnTextureShowsItsNewPixels)
         const QImage before = image.render(scene.nodes());
         paint(0, 1);
         row.change(image);
-        image.manager.setOnlyProxyChanged(true);
         const QImage drawn = image.render(scene.nodes());
-        EXPECT_TRUE(image.manager.canvasRenderPass()->lastFrameRedrewProxyOnly());
-        EXPECT_EQ(image.manager.textureToFboRenderPass()->lastFrameResolvedProxyOnly(), row.partial);
+        EXPECT_TRUE(image.manager.canvasRenderPass()->lastFrameRedrewPart());
+        EXPECT_EQ(image.manager.textureToFboRenderPass()->lastFrameResolvedPart(), row.partial);
         NodeImage fresh(QSize(64, 48), row.space);
         row.change(fresh);
         const QImage expected = fresh.render(scene.nodes());
@@ -823,14 +824,149 @@ TEST_F(RenderFixture, AProxyTakenAwayLeavesNoneOfItsPixels)
         NodeImage image(QSize(64, 48), Colors::sRGB, row.samples);
         const QImage before = image.render(scene.nodes());
         scene.placed[1] = item;
-        image.manager.setOnlyProxyChanged(true);
         const QImage drawn = image.render(scene.nodes());
-        EXPECT_TRUE(image.manager.canvasRenderPass()->lastFrameRedrewProxyOnly());
-        EXPECT_TRUE(image.manager.textureToFboRenderPass()->lastFrameResolvedProxyOnly());
+        EXPECT_TRUE(image.manager.canvasRenderPass()->lastFrameRedrewPart());
+        EXPECT_TRUE(image.manager.textureToFboRenderPass()->lastFrameResolvedPart());
         NodeImage fresh(QSize(64, 48), Colors::sRGB, row.samples);
         const QImage expected = fresh.render(scene.nodes());
         ASSERT_NE(pixelDifference(before, expected), "none");
         EXPECT_EQ(pixelDifference(drawn, expected), "none") << "the proxy's pixels stay";
+    }
+}
+
+// Where a node sits in the frame (rows from the bottom), with the edge
+// samples' margin, as the canvas pass marks it.
+QRect frameBounds(const RenderNode &node, int frameHeight)
+{
+    const QRectF view(double(node.localToView(0, 3)), double(node.localToView(1, 3)), node.width, node.height);
+    return QRectF(view.x(), frameHeight - view.bottom(), view.width(), view.height())
+        .adjusted(-2, -2, 2, 2)
+        .toAlignedRect();
+}
+
+// Another variation of the sheet changes what some items show, not where:
+// the frame keeps the picture and draws again only where those items lie
+// now or lay before, and shows what a fresh picture shows. A change to the
+// order of the items it keeps draws the whole frame.
+TEST_F(RenderFixture, AnotherVariationDrawsAgainOnlyTheItemsItChanges)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(PannedScene &)> change;
+        std::vector<int> changed;
+        unsigned samples;
+        float opacity;
+    };
+    const Row rows[] = {
+        {"a texture", [](PannedScene &scene) { scene.placed[2].texture = scene.textures[2]; }, {2}, 1, 1.0f},
+        {"a tint", [](PannedScene &scene) { scene.placed[4].tint = QColor(255, 0, 0); }, {4}, 1, 1.0f},
+        {"an item hidden", [](PannedScene &scene) { scene.placed[1].visible = false; }, {1}, 1, 1.0f},
+        {"a text laid out wider", [](PannedScene &scene) { scene.placed[1].width = 25; }, {1}, 1, 1.0f},
+        {"two items, dimmed",
+         [](PannedScene &scene) {
+             scene.placed[2].texture = scene.textures[0];
+             scene.placed[3].opacity = 0.5f;
+         },
+         {2, 3},
+         1,
+         0.5f},
+        {"a texture, multisampled and dimmed",
+         [](PannedScene &scene) { scene.placed[4].texture = scene.textures[1]; },
+         {4},
+         4,
+         0.5f},
+        {"the unchanged items in another order", [](PannedScene &) {}, {}, 1, 1.0f},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (int(row.samples) > maxSamples())
+            continue;
+        PannedScene scene;
+        // Equal depths leave the drawing order to the list's.
+        scene.placed[4].depth = scene.placed[1].depth;
+        scene.placed[4].localToView(2, 3) = scene.placed[1].localToView(2, 3);
+        NodeImage image(QSize(64, 48), Colors::sRGB, row.samples);
+        const QImage before = image.render(scene.nodes(), row.opacity);
+        QRegion expectedArea;
+        for (int index : row.changed)
+            expectedArea += frameBounds(scene.placed[size_t(index)], 48);
+        row.change(scene);
+        for (int index : row.changed)
+            expectedArea += frameBounds(scene.placed[size_t(index)], 48);
+        std::vector<RenderNode *> nodes = scene.nodes();
+        if (row.changed.empty())
+            std::swap(nodes[1], nodes[4]);
+        const QImage drawn = image.render(nodes, row.opacity);
+        const CanvasRenderPass *pass = image.manager.canvasRenderPass();
+        NodeImage fresh(QSize(64, 48), Colors::sRGB, row.samples);
+        const QImage expected = fresh.render(nodes, row.opacity);
+        EXPECT_EQ(pixelDifference(drawn, expected), "none");
+        ASSERT_NE(pixelDifference(before, expected), "none");
+        if (row.changed.empty()) {
+            EXPECT_FALSE(pass->lastFrameRedrewPart());
+            continue;
+        }
+        EXPECT_TRUE(pass->lastFrameRedrewPart());
+        EXPECT_TRUE(image.manager.textureToFboRenderPass()->lastFrameResolvedPart());
+        EXPECT_FALSE(pass->lastFrameRedrawnArea().isEmpty());
+        EXPECT_TRUE(pass->lastFrameRedrawnArea().subtracted(expectedArea).isEmpty())
+            << "drawn again beyond the changed items";
+    }
+}
+
+// An image's output of another bit depth is a new texture on the same
+// framebuffer: a frame that changed in part fills all of it, not only the
+// changed part.
+TEST_F(RenderFixture, ANewOutputDepthIsFilledWhole)
+{
+    PannedScene scene;
+    NodeImage image(QSize(64, 48));
+    image.render(scene.nodes());
+    image.manager.setOutputBitDepth(16);
+    scene.placed[4].tint = QColor(255, 0, 0);
+    const QImage drawn = image.render(scene.nodes()).convertToFormat(QImage::Format_ARGB32);
+    NodeImage fresh(QSize(64, 48));
+    fresh.manager.setOutputBitDepth(16);
+    const QImage expected = fresh.render(scene.nodes()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(image.manager.canvasRenderPass()->lastFrameRedrewPart());
+    EXPECT_FALSE(image.manager.textureToFboRenderPass()->lastFrameResolvedPart());
+    EXPECT_EQ(pixelDifference(drawn, expected), "none");
+}
+
+// A texture's mipmaps are made after its first frame: that changes the
+// picture only where the texture is drawn off one texel per pixel.
+TEST_F(RenderFixture, ArrivingMipmapsDrawAgainOnlyAScaledItem)
+{
+    const struct
+    {
+        const char *name;
+        QSize texels;
+        bool drawnAgain;
+    } rows[] = {{"one texel per pixel", QSize(13, 13), false}, {"scaled", QSize(5, 5), true}};
+    OpenGL::MipmapProvider::CreateSingleton();
+    const std::shared_ptr<void> provider(nullptr, [](void *) { OpenGL::MipmapProvider::DestroySingleton(); });
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        PannedScene scene;
+        QImage checks(row.texels, QImage::Format_ARGB32);
+        for (int y = 0; y < checks.height(); ++y)
+            for (int x = 0; x < checks.width(); ++x)
+                checks.setPixel(x, y, (x + y) % 2 ? 0xFF20A040 : 0xFFE0C020);
+        const OpenGL::Texture texture(QStringLiteral("checks"), checks, true);
+        ASSERT_FALSE(texture.hasMipmap());
+        scene.placed[2].texture = texture;
+        NodeImage image(QSize(64, 48));
+        image.render(scene.nodes());
+        texture.generateMipmap();
+        texture.ensureBestQuality();
+        ASSERT_TRUE(texture.hasMipmap());
+        const QImage drawn = image.render(scene.nodes());
+        const CanvasRenderPass *pass = image.manager.canvasRenderPass();
+        EXPECT_TRUE(pass->lastFrameRedrewPart());
+        EXPECT_EQ(!pass->lastFrameRedrawnArea().isEmpty(), row.drawnAgain);
+        NodeImage fresh(QSize(64, 48));
+        EXPECT_EQ(pixelDifference(drawn, fresh.render(scene.nodes())), "none");
     }
 }
 

@@ -250,3 +250,21 @@ TEST_F(LightPanelTest, WithoutALightThePropertyAreaHasNothingToScroll)
 }
 
 } // namespace
+
+// A click on a light's tile in the section view, where the pointer reaches
+// the tile's own list, chooses that light: its editor shows it.
+TEST_F(LightPanelTest, AClickOnALightsTileChoosesTheLight)
+{
+    Hueloom::UI::GridView *sections = panel->list()->sectionView();
+    ASSERT_TRUE(sections->isVisible());
+    const QModelIndex row = rowOf(lights[0]);
+    const QRect tile = sections->visualRect(row);
+    ASSERT_TRUE(tile.isValid());
+    QWidget *target = sections->viewport()->childAt(tile.center());
+    if (!target)
+        target = sections->viewport();
+    const QPoint at = target->mapFrom(sections->viewport(), tile.center());
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(panel->list()->selectedLightStates(), QVector<LightStateSP>({stateOf(lights[0])}))
+        << target->metaObject()->className();
+}

@@ -228,6 +228,47 @@ TEST(PropertyPanelTest, EditsCarryTheirFlagsAndShowingValuesReportsNothing)
     EXPECT_FALSE(x->isEnabled());
 }
 
+// An owner that shows every edit back at once, as the light editor does:
+// what is typed into a number field stays as typed, digit by digit, so a
+// fraction can be typed.
+TEST(PropertyPanelTest, ANumberTypedIntoAFieldThatShowsEachEditBackStaysAsTyped)
+{
+    struct Echo : Recorder
+    {
+        PropertyEditorPanel *panel = nullptr;
+        void setValue(Property *property, const QVariant &value, ChangeFlags flags) override
+        {
+            Recorder::setValue(property, float(value.toDouble()), flags);
+            panel->updateUI();
+        }
+    };
+    Property intensity(QStringLiteral("x"), QStringLiteral("X"), QLatin1String(kPropertyTypeFloat), 0.0, 5.0,
+                       QVariant());
+    Echo echo;
+    echo.values[QStringLiteral("x")] = 1.0f;
+    PropertyEditorPanel panel({&intensity}, &echo, nullptr);
+    echo.panel = &panel;
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto *spin = panel.editor(&intensity)->findChild<QDoubleSpinBox *>();
+    ASSERT_NE(spin, nullptr);
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    spin->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spin->hasFocus(); }));
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("2.5"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(echo.values.value(QStringLiteral("x")).toFloat(), 2.5f);
+    EXPECT_DOUBLE_EQ(spin->value(), 2.5);
+    EXPECT_EQ(panel.editor(&intensity)->findChild<QSlider *>()->value(), 500);
+    // Shown from outside while the field has the keys, a new value replaces
+    // the text.
+    echo.values[QStringLiteral("x")] = 4.0f;
+    panel.updateUI();
+    EXPECT_DOUBLE_EQ(spin->value(), 4.0);
+}
+
 TEST(PropertyPanelTest, TextureEditorsOfferChoicesAndHandOnDroppedFiles)
 {
     Fixture f;

@@ -324,6 +324,18 @@ CanvasNodeDrawer::Sizing CanvasNodeDrawer::screenSizing(const RenderNode &node, 
     return sizing;
 }
 
+bool CanvasNodeDrawer::readsMipmaps(const RenderNode &node) const
+{
+    // An export draws some textures reduced first, at sizes of its own.
+    if (node.kind != RenderNode::NodeTexture || outputQuality == OutputQualityExport)
+        return true;
+    const OpenGL::Texture &texture = node.texture;
+    if (texture.isNull() || texture.width() <= 1 || texture.height() <= 1)
+        return false;
+    const Sizing sizing = screenSizing(node, texture.width(), texture.height());
+    return sizing.turned || sizing.screenWidth != texture.width() || sizing.screenHeight != texture.height();
+}
+
 void CanvasNodeDrawer::drawNode(RenderNode &node)
 {
     if (!node.visible)

@@ -48,6 +48,9 @@ public:
         bool turned = false;
     };
     static Sizing screenSizing(const RenderNode &node, int w, int h);
+    // Whether drawing the node may sample its texture's mipmaps: only an
+    // image drawn off one texel per pixel does (any node, when in doubt).
+    bool readsMipmaps(const RenderNode &node) const;
 
     OutputQuality outputQuality = OutputQualityDraft;
 

@@ -201,8 +201,8 @@ void CanvasRenderPass::teardown(Oberline::Zel::RenderCallbacks *)
 void CanvasRenderPass::start(Oberline::Zel::RenderCallbacks *)
 {
     updateFromInputs();
-    m_lastFrameProxyOnly = false;
-    m_lastFrameProxyArea = QRect();
+    m_lastFramePartial = false;
+    m_lastFrameArea = QRegion();
     if (m_isTarget) {
         drawNodes();
         return;
@@ -213,16 +213,17 @@ void CanvasRenderPass::start(Oberline::Zel::RenderCallbacks *)
     QPoint shift;
     m_lastFrameMoved = findShift(shift);
     m_lastFrameShift = m_lastFrameMoved ? shift : QPoint();
-    QRect proxyArea;
-    m_lastFrameProxyOnly = !m_lastFrameMoved && findProxyArea(proxyArea);
-    m_lastFrameProxyArea = m_lastFrameProxyOnly ? proxyArea : QRect();
+    QRegion changedArea;
+    m_lastFramePartial = !m_lastFrameMoved && findChangedArea(changedArea);
+    m_lastFrameArea = m_lastFramePartial ? changedArea : QRegion();
     if (m_lastFrameMoved) {
         drawShifted(shift);
-    } else if (m_lastFrameProxyOnly) {
-        if (!proxyArea.isEmpty()) {
+    } else if (m_lastFramePartial) {
+        if (!changedArea.isEmpty()) {
             m_framebuffer->bind();
             m_framebuffer->setDrawBuffers();
-            drawNodes(&proxyArea);
+            for (const QRect &rect : changedArea)
+                drawNodes(&rect);
             OpenGL::glFunctions()->glDisable(GL_SCISSOR_TEST);
             m_framebuffer->unbind();
         }
@@ -366,13 +367,18 @@ bool CanvasRenderPass::findShift(QPoint &shift) const
     return masksAtDrawnDepth(now.offSheetOpacity);
 }
 
-// Where a frame in which only a proxy changed differs from the last picture:
-// the proxied nodes' places now and before. Every other node must be drawn
-// exactly as before; a node a proxy places is not placed by the camera, and
-// a proxy's texture may hold new pixels under the same name.
-bool CanvasRenderPass::findProxyArea(QRect &area) const
+// Where a frame drawn with the camera and settings of the last picture
+// differs from it: the places, now and before, of the nodes not drawn alike
+// (a variation's new colours, an item shown, gone or moved) and of those a
+// proxy shows, whose texture may hold new pixels under the same name. A
+// texture's pixels are otherwise taken to stay with its name, as a pan
+// takes them. Every other pixel is covered by the same nodes in the same
+// order and is kept. False when the whole frame is drawn instead: a node is
+// loading, the unchanged nodes changed order, the masks moved, or the
+// changes cover most of the frame.
+bool CanvasRenderPass::findChangedArea(QRegion &area) const
 {
-    if (!onlyProxyChanged || !m_pictureValid)
+    if (!m_pictureValid)
         return false;
     const DrawnSettings now = currentSettings();
     if (!(now == m_drawnSettings) || now.camera != m_drawnSettings.camera)
@@ -382,34 +388,51 @@ bool CanvasRenderPass::findProxyArea(QRect &area) const
     std::vector<bool> seen;
     if (!matchDrawnNodes(drawnIndexOf, seen))
         return false;
-    QRectF dirty;
+    QRegion dirty;
+    auto mark = [&](const RenderNode &node) {
+        if (node.visible)
+            dirty += nodeBounds(node, toFrame).toAlignedRect();
+    };
+    int lastIndex = -1;
     for (size_t i = 0; i < renderNodes.size(); ++i) {
         const RenderNode *node = renderNodes[i];
         const int index = drawnIndexOf[i];
         const DrawnNode *drawn = index >= 0 ? &m_drawnNodes[size_t(index)] : nullptr;
-        if (!node->placed || (drawn && !drawn->drawn.placed) || node->fromProxy || (drawn && drawn->drawn.fromProxy)) {
-            if (node->visible)
-                dirty |= nodeBounds(*node, toFrame);
-            if (drawn && drawn->drawn.visible)
-                dirty |= nodeBounds(drawn->drawn, toFrame);
+        bool alike = drawn && !node->fromProxy && !drawn->drawn.fromProxy && node->visible == drawn->drawn.visible;
+        if (alike && node->visible) {
+            // Mipmaps only reach a picture whose texels are not one to a pixel.
+            const bool hasMipmap = !node->texture.isNull() && node->texture.hasMipmap();
+            alike = drawnAlike(*node, drawn->drawn) && node->localToView == drawn->drawn.localToView
+                    && (hasMipmap == drawn->hasMipmap || !m_nodeDrawer.readsMipmaps(*node));
+        }
+        if (!alike) {
+            mark(*node);
+            if (drawn)
+                mark(drawn->drawn);
             continue;
         }
-        if (!drawn || node->visible != drawn->drawn.visible)
-            return false;
         if (!node->visible)
             continue;
-        const bool hasMipmap = !node->texture.isNull() && node->texture.hasMipmap();
-        if (!drawnAlike(*node, drawn->drawn) || hasMipmap != drawn->hasMipmap
-            || node->localToView != drawn->drawn.localToView)
+        // The overlaps the kept pixels show keep their order.
+        if (index < lastIndex)
             return false;
+        lastIndex = index;
     }
     for (size_t i = 0; i < m_drawnNodes.size(); ++i) {
-        if (!seen[i] && m_drawnNodes[i].drawn.visible)
-            return false;
+        if (!seen[i])
+            mark(m_drawnNodes[i].drawn);
     }
     if (!masksAtDrawnDepth(now.offSheetOpacity))
         return false;
-    area = dirty.toAlignedRect().intersected(QRect(0, 0, m_frameWidth, m_frameHeight));
+    dirty &= QRect(0, 0, m_frameWidth, m_frameHeight);
+    // Past about three quarters of the frame, one draw of it all costs less
+    // than the strips' nodes drawn again in each.
+    qint64 covered = 0;
+    for (const QRect &rect : dirty)
+        covered += qint64(rect.width()) * rect.height();
+    if (covered * 4 > qint64(m_frameWidth) * m_frameHeight * 3)
+        return false;
+    area = dirty;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <memory>
 #include <vector>
@@ -54,10 +55,6 @@ public:
     // since the last one, so the last picture may be moved instead of every
     // node drawn again.
     bool contentUnchanged = false;
-    // Set by the owner for the next frame: only an item editor's proxy (the
-    // one shown now or the one before) may have changed, so only where its
-    // node lies now or lay before needs drawing again.
-    bool onlyProxyChanged = false;
     // Set by the owner for the next frame: a later pass draws into the frame,
     // which then cannot be moved for the one after.
     bool frameOverdrawn = false;
@@ -67,10 +64,11 @@ public:
     // moved by whole pixels and only the uncovered strips drawn.
     bool lastFrameMoved() const { return m_lastFrameMoved; }
     QPoint lastFrameShift() const { return m_lastFrameShift; }
-    // The last frame kept the picture before and drew only a proxy's area.
-    bool lastFrameRedrewProxyOnly() const { return m_lastFrameProxyOnly; }
+    // The last frame kept the picture before and drew again only where
+    // nodes differed from it (a variation's colours, an editor's proxy).
+    bool lastFrameRedrewPart() const { return m_lastFramePartial; }
     // Where that frame was drawn again, in frame pixels (empty: nowhere).
-    QRect lastFrameProxyArea() const { return m_lastFrameProxyArea; }
+    QRegion lastFrameRedrawnArea() const { return m_lastFrameArea; }
     QSize frameSize() const { return QSize(m_frameWidth, m_frameHeight); }
     int sampleCount() const { return m_sampleCount; }
     quint64 reservedGpuBytes() const { return m_reservedGpuBytes + m_spareGpuBytes; }
@@ -120,7 +118,7 @@ private:
     // Whether the dimming masks lie at the depth they were drawn at.
     bool masksAtDrawnDepth(float offSheetOpacity) const;
     bool findShift(QPoint &shift) const;
-    bool findProxyArea(QRect &area) const;
+    bool findChangedArea(QRegion &area) const;
     void drawShifted(const QPoint &shift);
     void createSpare();
     void releaseSpare();
@@ -146,8 +144,8 @@ private:
     float m_drawnMaskDepth = 0.0f;
     bool m_pictureValid = false;
     bool m_lastFrameMoved = false;
-    bool m_lastFrameProxyOnly = false;
-    QRect m_lastFrameProxyArea;
+    bool m_lastFramePartial = false;
+    QRegion m_lastFrameArea;
     QPoint m_lastFrameShift;
 };
 

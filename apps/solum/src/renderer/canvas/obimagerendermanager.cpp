@@ -105,6 +105,9 @@ void ImageRenderManager::recreateTargetTexture()
     effectiveSampleSize();
     m_targetFramebuffer->attach(initializeTargetTexture(), GL_COLOR_ATTACHMENT0, 0);
     m_targetFramebuffer->unbind();
+    // The framebuffer keeps its name: the next frame must fill all of it.
+    if (TextureToFboRenderPass *pass = textureToFboRenderPass())
+        pass->forgetOutput();
 }
 
 void ImageRenderManager::initializeTargetFBO()

@@ -13,6 +13,8 @@
 #include "gl/TextureManager.h"
 #include "gl/VertexArrayObject.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <cmath>
 
@@ -326,24 +328,21 @@ void TextureToFboRenderPass::start(Oberline::Zel::RenderCallbacks *)
     now.colorSpace = _inputs.at(m_colorSpaceInput).value.toInt();
     now.samples = m_sampleCount;
     now.straightAlpha = straightAlpha;
-    // A frame that changed in a proxy's area alone, drawn one texel to one
-    // pixel over the picture this pass left: the resolve of every sample
-    // is the frame's costliest step, so the rest is kept.
-    const bool partial = now.valid && now == m_drawn && source && source->lastFrameRedrewProxyOnly()
+    // A frame drawn again in part only (an editor's proxy, a variation's
+    // colours), one texel to one pixel over the picture this pass left: the
+    // resolve of every sample is the frame's costliest step, so the rest is
+    // kept.
+    const bool partial = now.valid && now == m_drawn && source && source->lastFrameRedrewPart()
                          && !source->frameOverdrawn && source->frameSize() == viewport.size()
                          && QRectF(viewport) == target;
     m_drawn = now;
     m_lastPartial = partial;
-    if (partial) {
-        const QRect area = source->lastFrameProxyArea();
-        if (area.isEmpty()) {
-            if (!useFallback)
-                Oberline::Zel::TextureManager::Instance().releaseTempTextureRef(frame, 1);
-            gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            return;
-        }
-        gl->glEnable(GL_SCISSOR_TEST);
-        gl->glScissor(viewport.x() + area.x(), viewport.y() + area.y(), area.width(), area.height());
+    const QRegion area = partial ? source->lastFrameRedrawnArea() : QRegion();
+    if (partial && area.isEmpty()) {
+        if (!useFallback)
+            Oberline::Zel::TextureManager::Instance().releaseTempTextureRef(frame, 1);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
     }
     gl->glViewport(viewport.x(), viewport.y(), viewport.width(), viewport.height());
     gl->glDisable(GL_DEPTH_TEST);
@@ -371,7 +370,15 @@ void TextureToFboRenderPass::start(Oberline::Zel::RenderCallbacks *)
         m_program->setUniform(QStringLiteral("u_ColorSpace"), _inputs.at(m_colorSpaceInput).value.toInt());
         m_program->setUniform(QStringLiteral("u_mvMatrix"), placement);
         m_program->setUniform(QStringLiteral("u_StraightAlpha"), straightAlpha);
-        m_quad->draw();
+        if (partial) {
+            gl->glEnable(GL_SCISSOR_TEST);
+            for (const QRect &rect : area) {
+                gl->glScissor(viewport.x() + rect.x(), viewport.y() + rect.y(), rect.width(), rect.height());
+                m_quad->draw();
+            }
+        } else {
+            m_quad->draw();
+        }
     }
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_SCISSOR_TEST);

@@ -79,12 +79,12 @@ public:
     // outputs read back as straight-alpha images. Off for framebuffers that
     // are composited as premultiplied colour.
     bool straightAlpha = false;
-    // The frame's pass: when its last frame drew only a proxy's area again,
-    // and this pass draws as before into the same framebuffer, only that
-    // area is resolved again; the rest of the output still holds it.
+    // The frame's pass: when its last frame drew only part of the picture
+    // again, and this pass draws as before into the same framebuffer, only
+    // that part is resolved again; the rest of the output still holds it.
     const CanvasRenderPass *source = nullptr;
     // The last frame resolved only the area its canvas pass drew again.
-    bool lastFrameResolvedProxyOnly() const { return m_lastPartial; }
+    bool lastFrameResolvedPart() const { return m_lastPartial; }
     // A new output framebuffer may take the old one's name: the next frame
     // is resolved whole.
     void forgetOutput() { m_drawn = Drawn(); }

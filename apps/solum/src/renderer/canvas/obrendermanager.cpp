@@ -506,16 +506,8 @@ void RenderManager::render()
     if (m_canvasPass)
         m_canvasPass->frameOverdrawn = m_outlinesPass && !m_outlinesPass->outlines.isEmpty();
     m_renderer.render(this);
-    if (m_canvasPass) {
-        m_canvasPass->contentUnchanged = false;
-        m_canvasPass->onlyProxyChanged = false;
-    }
-}
-
-void RenderManager::setOnlyProxyChanged(bool onlyProxy)
-{
     if (m_canvasPass)
-        m_canvasPass->onlyProxyChanged = onlyProxy;
+        m_canvasPass->contentUnchanged = false;
 }
 
 void RenderManager::setContentUnchanged(bool unchanged)

@@ -123,7 +123,6 @@ public:
     // one, so the canvas pass may move its last picture rather than draw
     // every node again.
     void setContentUnchanged(bool unchanged);
-    void setOnlyProxyChanged(bool onlyProxy);
 
     static void resetGLState();
     static Oberline::Zel::DrawBuffers *createAndInitializeDrawBuffer(const unsigned short *indices, int indexCount,

@@ -144,15 +144,6 @@ void CanvasViewportRenderer::synchronize(QQuickFramebufferObject *)
                             && single == m_lastSingleItem;
     if (!cameraOnly)
         m_contentChangePending = true;
-    // A proxy shown, changed or gone with nothing else: its node's area is
-    // all that can differ from the last picture.
-    const bool proxyOnly = !allChanged && !listChanged && changed.isEmpty() && !m_wasLoading
-                           && (m_viewport->activeProxy() || m_lastHadProxy) && m_viewport->glCamera() == m_lastCamera
-                           && m_viewport->projection() == m_lastProjection && viewport == m_lastViewport
-                           && m_viewport->sampleSize() == m_lastSampleSize && offSheetOpacity == m_lastOffSheetOpacity
-                           && single == m_lastSingleItem;
-    if (!cameraOnly && !proxyOnly)
-        m_otherChangePending = true;
     // The nodes stay for a pan; only their placement follows the camera.
     bool placed = false;
     if (full && cameraOnly && m_synchronizedOnce)
@@ -210,10 +201,8 @@ void CanvasViewportRenderer::render()
     m_renderManager.setOutputColorSpace(Settings::InstancePtr() ? Settings::Instance().displayColorSpace()
                                                                 : Colors::sRGB);
     m_renderManager.setContentUnchanged(!m_contentChangePending);
-    m_renderManager.setOnlyProxyChanged(m_contentChangePending && !m_otherChangePending);
     m_renderManager.render();
     m_contentChangePending = false;
-    m_otherChangePending = false;
     RenderManager::resetGLState();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     m_needsRender = false;

@@ -58,8 +58,6 @@ private:
     bool m_needsRender = true;
     // Something but the camera changed since the last render.
     bool m_contentChangePending = true;
-    // Something besides an item editor's proxy changed since the last frame.
-    bool m_otherChangePending = true;
     QHash<BaseItemSP, QColor> m_lastOutlines;
     Colors::ColorSpace m_lastColorSpace = Colors::Linear;
     int m_renderedFrames = 0;

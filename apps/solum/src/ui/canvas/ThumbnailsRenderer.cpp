@@ -106,6 +106,8 @@ void ThumbnailsRenderer::setSheet(SheetItem *sheet)
     if (m_sheet)
         disconnect(m_sheet, nullptr, this, nullptr);
     m_sheet = sheet;
+    m_set.clear();
+    m_documentIconKey = 0;
     releaseRenderManager();
     if (!m_sheet)
         return;
@@ -164,13 +166,18 @@ void ThumbnailsRenderer::updateThumbnails()
     m_renderManager->setVariation(m_sheet->workingVariation());
     m_renderManager->changeImageSize(thumbnailSize(m_sheet));
     m_renderManager->setOutputColorSpace(displayColorSpace());
-    m_sheet->setThumbnail(m_renderManager->renderImage());
+    setThumbnail(m_sheet, m_renderManager->renderImage());
 
     Document *document = m_sheet->owningDocument();
     if (document) {
         const QList<SheetItemSP> sheets = document->sheets();
-        if (!sheets.isEmpty() && sheets.first().data() == m_sheet)
+        const qint64 sheetKey = m_sheet->thumbnail().cacheKey();
+        if (!sheets.isEmpty() && sheets.first().data() == m_sheet
+            && (document->thumbnail().cacheKey() != m_documentIconKey || sheetKey != m_documentFromKey)) {
             document->setThumbnail(m_sheet->thumbnail());
+            m_documentIconKey = document->thumbnail().cacheKey();
+            m_documentFromKey = sheetKey;
+        }
     }
     for (const VariationSP &variation : m_sheet->variations())
         m_queue.push_back(QPointer<QObject>(variation.data()));
@@ -210,7 +217,22 @@ void ThumbnailsRenderer::updateVariationThumbnail(Variation *variation)
     LOG4CPLUS_TRACE(logger(),
                     "Hueloom::Canvas::UI::ThumbnailsRenderer::updateVariationThumbnail " << variation->name());
     m_renderManager->setVariation(variation);
-    variation->setThumbnail(m_renderManager->renderImage());
+    setThumbnail(variation, m_renderManager->renderImage());
+}
+
+// Every thumbnail set is drawn again wherever the window shows it, and a
+// variation change draws those of every variation again, most of them
+// alike: the object keeps the thumbnail it has while that is still the one
+// set here and the new picture equals it.
+void ThumbnailsRenderer::setThumbnail(Object *object, const QImage &image)
+{
+    const auto set = m_set.constFind(object);
+    if (set != m_set.constEnd() && set->iconKey == object->thumbnail().cacheKey() && set->image == image) {
+        object->setThumbnailHash(object->hash());
+        return;
+    }
+    object->setThumbnail(image);
+    m_set.insert(object, SetThumbnail{object->thumbnail().cacheKey(), image});
 }
 
 void ThumbnailsRenderer::updateOtherSheetThumbnail(SheetItem *sheet)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -56,6 +58,7 @@ private:
     void releaseRenderManager();
     void updateVariationThumbnail(Variation *variation);
     void updateOtherSheetThumbnail(SheetItem *sheet);
+    void setThumbnail(Object *object, const QImage &image);
 
     QTimer m_updateTimer;
     QTimer m_nextTimer;
@@ -63,6 +66,17 @@ private:
     SheetItem *m_sheet = nullptr;
     std::unique_ptr<ImageRenderManager> m_renderManager;
     std::list<QPointer<QObject>> m_queue;
+    // What this renderer last set as each object's thumbnail, and the icon
+    // that made of it: a picture drawn again alike is not set again.
+    struct SetThumbnail
+    {
+        qint64 iconKey = 0;
+        QImage image;
+    };
+    QHash<const QObject *, SetThumbnail> m_set;
+    // The document's thumbnail as set here, and the sheet's it was set from.
+    qint64 m_documentIconKey = 0;
+    qint64 m_documentFromKey = 0;
 };
 
 } // namespace UI
