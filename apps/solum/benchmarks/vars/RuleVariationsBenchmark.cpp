@@ -25,6 +25,7 @@
 #include "model/vars/ConditionParser.h"
 #include "model/vars/VariationRuleSet.h"
 #include "renderer/canvas/obexporter.h"
+#include "renderer/opengl/ContextProvider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,7 +69,10 @@ RepositorySP &repository()
     static int argc = 1;
     static char name[] = "HueloomRuleVariationsBenchmark";
     static char *argv[] = {name, nullptr};
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     static QGuiApplication application(argc, argv);
+    // As in the program: states that hold GL content let it go in a context.
+    OpenGL::ContextProvider::CreateSingleton();
     configure_oberline_logger(kDefaultLoggerConfig);
     ResourceTypeInfo::registerBuiltInResourceTypes();
     Manager::CreateSingleton();
