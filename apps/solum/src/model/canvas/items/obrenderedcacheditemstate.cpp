@@ -77,8 +77,7 @@ RenderedCachedItemState::RenderedCachedItemState(const RenderedCachedItemState &
 
 RenderedCachedItemState::~RenderedCachedItemState()
 {
-    OpenGL::ScopedGLContext context;
-    m_cache.clear();
+    clearCache();
 }
 
 ObjectState *RenderedCachedItemState::clone(ObjectWithState *, Variation *) const
@@ -88,6 +87,10 @@ ObjectState *RenderedCachedItemState::clone(ObjectWithState *, Variation *) cons
 
 void RenderedCachedItemState::clearCache()
 {
+    // Entering the context costs a switch there and back: most states, the
+    // copies a run of variations makes among them, never cached anything.
+    if (m_cache.isEmpty())
+        return;
     OpenGL::ScopedGLContext context;
     m_cache.clear();
 }
