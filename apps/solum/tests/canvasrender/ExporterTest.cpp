@@ -548,7 +548,27 @@ TEST_F(ExportFixture, QueuedFramesComeBackInOrderAsDrawnAtOnce)
         EXPECT_NEAR(taken.at(i).pixelColor(2, 4).blue(), colour.blue(), 1);
     }
 
+    // A frame too large to be copied aside is read from the target itself,
+    // after the frames queued before it and before anything else is drawn.
+    const QSize large(4097, 4096);
+    ASSERT_GT(quint64(large.width()) * quint64(large.height()) * 4u, ImageRenderManager::kLargestCopiedFrameBytes);
+    manager.setOutputBitDepth(8);
+    manager.setVariation(list.at(1).data());
+    manager.changeImageSize(large);
+    const QImage largeExpected = manager.renderImage();
+    manager.setVariation(list.at(0).data());
+    manager.changeImageSize(QSize(12, 8));
+    EXPECT_TRUE(manager.queueImage());
+    manager.setVariation(list.at(1).data());
+    manager.changeImageSize(large);
+    EXPECT_FALSE(manager.queueImage());
+    EXPECT_TRUE(manager.takeImage() == expected.at(0));
+    const QImage largeTaken = manager.takeImage();
+    EXPECT_EQ(largeTaken.size(), large);
+    EXPECT_TRUE(largeTaken == largeExpected);
+
     // A frame still queued when the manager is released is let go with it.
+    manager.changeImageSize(QSize(12, 8));
     manager.queueImage();
     manager.release();
     EXPECT_EQ(manager.queuedImages(), 0);

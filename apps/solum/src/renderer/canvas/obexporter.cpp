@@ -784,13 +784,15 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
         result = cannotRender(shownItemsOf(sheet), variation);
         if (!result.isEmpty())
             break;
-        manager.queueImage();
+        const bool setAside = manager.queueImage();
         // Known once drawn: a picture whose load failed.
         session.noteMissingArtwork(shownItemsOf(sheet), variation);
         if (variation->identifier() == Variation::kWorkingVariationId && sheet->workingVariation() != variation)
             variation->releaseCachedContent();
         drawnPaths.push_back(pdf ? QString() : session.pathFor(sheet, sheetIndex, nullptr, 0, variation, i + 1));
-        if (pdf || drawnPaths.size() > 1) {
+        // A frame that was not set aside is taken before the next is drawn.
+        const size_t keep = pdf || !setAside ? 0 : 1;
+        while (result.isEmpty() && drawnPaths.size() > keep) {
             result = deliver();
             stoppedByFrame = !result.isEmpty();
         }

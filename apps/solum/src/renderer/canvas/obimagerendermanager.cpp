@@ -191,7 +191,7 @@ QImage ImageRenderManager::renderImage()
     return image;
 }
 
-void ImageRenderManager::queueImage()
+bool ImageRenderManager::queueImage()
 {
     synchronize();
     resetGLState();
@@ -199,6 +199,14 @@ void ImageRenderManager::queueImage()
     ReadBack copy;
     copy.size = QSize(std::max(1, m_imageSize.width()), std::max(1, m_imageSize.height()));
     copy.wide = m_bitDepth == 16;
+    // A large frame is not copied, which would hold it twice more in memory:
+    // it is read from the target itself, before anything else is drawn.
+    if (quint64(copy.size.width()) * quint64(copy.size.height()) * (copy.wide ? 8 : 4) > kLargestCopiedFrameBytes) {
+        copy.direct = true;
+        m_queuedCopies.push_back(copy);
+        resetGLState();
+        return false;
+    }
     QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
     // A spare copy of another size or depth is of no use any more.
     while (!m_spareCopies.empty()
@@ -237,6 +245,7 @@ void ImageRenderManager::queueImage()
     gl->glFlush();
     m_queuedCopies.push_back(copy);
     resetGLState();
+    return true;
 }
 
 QImage ImageRenderManager::takeImage()
@@ -245,6 +254,11 @@ QImage ImageRenderManager::takeImage()
         return QImage();
     const ReadBack copy = m_queuedCopies.front();
     m_queuedCopies.pop_front();
+    if (copy.direct) {
+        QImage image = fetchOutputTexture();
+        resetGLState();
+        return image;
+    }
     const int width = copy.size.width();
     const int height = copy.size.height();
     QImage image(width, height, copy.wide ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
@@ -278,7 +292,8 @@ void ImageRenderManager::deleteCopy(const ReadBack &copy)
 void ImageRenderManager::releaseCopies()
 {
     for (const ReadBack &copy : m_queuedCopies)
-        deleteCopy(copy);
+        if (!copy.direct)
+            deleteCopy(copy);
     for (const ReadBack &copy : m_spareCopies)
         deleteCopy(copy);
     m_queuedCopies.clear();

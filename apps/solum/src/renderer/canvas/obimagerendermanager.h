@@ -43,8 +43,11 @@ public:
     // aside without waiting for the drawing, so the caller can prepare the
     // next frame while this one is still being drawn; takeImage reads back the
     // oldest queued frame, waiting for it. Frames come back in queue order,
-    // each at the size and depth it was drawn with.
-    void queueImage();
+    // each at the size and depth it was drawn with. A frame of more than
+    // kLargestCopiedFrameBytes is not copied (queueImage answers false) and
+    // must be taken before the next one is drawn.
+    static constexpr quint64 kLargestCopiedFrameBytes = quint64(64) << 20;
+    bool queueImage();
     QImage takeImage();
     int queuedImages() const { return int(m_queuedCopies.size()); }
     QList<QImage> renderImages();
@@ -68,6 +71,7 @@ private:
         unsigned int framebuffer = 0;
         QSize size;
         bool wide = false;
+        bool direct = false; // read from the target, not copied
         quint64 bytes = 0;
     };
     void deleteCopy(const ReadBack &copy);
