@@ -77,7 +77,8 @@ RenderedCachedItemState::RenderedCachedItemState(const RenderedCachedItemState &
 
 RenderedCachedItemState::~RenderedCachedItemState()
 {
-    clearCache();
+    OpenGL::ScopedGLContext context;
+    m_cache.clear();
 }
 
 ObjectState *RenderedCachedItemState::clone(ObjectWithState *, Variation *) const
@@ -87,10 +88,6 @@ ObjectState *RenderedCachedItemState::clone(ObjectWithState *, Variation *) cons
 
 void RenderedCachedItemState::clearCache()
 {
-    // Entering the context costs a switch there and back: most states, the
-    // copies a run of variations makes among them, never cached anything.
-    if (m_cache.isEmpty())
-        return;
     OpenGL::ScopedGLContext context;
     m_cache.clear();
 }
