@@ -401,6 +401,9 @@ protected:
         m_selected = box.contains(event->pos());
         update();
     }
+    // Hidden, it starts its next round as the program does after the click
+    // beside the sheet: nothing selected.
+    void hideEvent(QHideEvent *) override { m_selected = false; }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_BracketRight && (event->modifiers() & Qt::AltModifier)) {

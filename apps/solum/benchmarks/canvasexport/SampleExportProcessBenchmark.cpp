@@ -7,6 +7,15 @@
 // each peer's. A peer that is not installed is named in the label and left
 // out; neither is needed to build or to run the rest. With HUELOOM_BENCH_KEEP
 // set, the folder with the sheets and every image stays for a look.
+//
+// Everything runs on four cores (the first four this process may use, with
+// llvmpipe's threads set to match), and the CPU time of each side's
+// processes and the load average are given beside the times, since a loaded
+// machine stretches the times but not the CPU time.
+//
+// BM_ManyVariationsByCores: the sample sheet in 30 variations exported in one
+// call, on 1, 2, 4 and 8 cores; the call's own time and CPU time per
+// variation, without the process's start.
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -16,12 +25,17 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -138,6 +152,55 @@ QByteArray sheetSvg(const Palette &palette, const QImage &productView)
     return svg.toUtf8();
 }
 
+// The CPU time of the children waited for so far, in seconds.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1.0;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+// This process and its children on the first cores it may use, with the
+// rasteriser's threads to match; undone when it goes. Fewer cores than asked
+// when the machine has fewer.
+class Cores
+{
+public:
+    explicit Cores(int wanted)
+    {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t chosen;
+        CPU_ZERO(&chosen);
+        for (int cpu = 0; cpu < CPU_SETSIZE && m_count < wanted; ++cpu) {
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &chosen);
+                ++m_count;
+            }
+        }
+        sched_setaffinity(0, sizeof chosen, &chosen);
+    }
+    ~Cores() { sched_setaffinity(0, sizeof m_before, &m_before); }
+    int count() const { return m_count; }
+    QProcessEnvironment environment(QProcessEnvironment environment) const
+    {
+        environment.insert(QStringLiteral("LP_NUM_THREADS"), QString::number(m_count));
+        return environment;
+    }
+
+private:
+    cpu_set_t m_before;
+    int m_count = 0;
+};
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -149,6 +212,7 @@ struct Side
     QString name;
     std::function<double()> run; // seconds a variation, negative on failure
     std::vector<double> times;
+    std::vector<double> cpuTimes; // CPU seconds a variation of its processes
 };
 
 void BM_SampleExportBesidePeers(benchmark::State &state)
@@ -157,7 +221,8 @@ void BM_SampleExportBesidePeers(benchmark::State &state)
     const QString script = QStringLiteral(HUELOOM_SAMPLE_SCRIPT);
     QTemporaryDir work;
     work.setAutoRemove(!qEnvironmentVariableIsSet("HUELOOM_BENCH_KEEP"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const Cores cores(4);
+    QProcessEnvironment environment = cores.environment(QProcessEnvironment::systemEnvironment());
     environment.insert(QStringLiteral("TMPDIR"), work.path());
 
     // The sample project, built and exported once outside the timing.
@@ -210,28 +275,30 @@ void BM_SampleExportBesidePeers(benchmark::State &state)
                              return run.ok && QDir(output).entryList({QStringLiteral("*.png")}).size() == kVariations;
                          });
                      },
+                     {},
                      {}});
     QStringList missing;
     const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
     if (!rsvg.isEmpty())
-        sides.push_back({QStringLiteral("rsvg"),
-                         [&] {
-                             return timed([&] {
-                                 for (int v = 0; v < kVariations; ++v) {
-                                     const QString output
-                                         = QStringLiteral("%1/rsvg%2_%3.png").arg(work.path()).arg(round).arg(v);
-                                     const Run run = runProcess(rsvg, {QStringLiteral("-o"), output, svgs.at(v)});
-                                     if (!run.ok || !QFileInfo::exists(output)) {
-                                         failure = run.error;
-                                         return false;
-                                     }
-                                 }
-                                 return true;
-                             });
-                         },
-                         {}});
+        sides.push_back(
+            {QStringLiteral("rsvg"),
+             [&] {
+                 return timed([&] {
+                     for (int v = 0; v < kVariations; ++v) {
+                         const QString output = QStringLiteral("%1/rsvg%2_%3.png").arg(work.path()).arg(round).arg(v);
+                         const Run run = runProcess(rsvg, {QStringLiteral("-o"), output, svgs.at(v)}, environment);
+                         if (!run.ok || !QFileInfo::exists(output)) {
+                             failure = run.error;
+                             return false;
+                         }
+                     }
+                     return true;
+                 });
+             },
+             {},
+             {}});
     else
-        missing << QStringLiteral("rsvg-convert is not installed");
+        missing << QStringLiteral("rsvg-convert is not installed (Debian package librsvg2-bin): its side is left out");
     const QString inkscape = QStandardPaths::findExecutable(QStringLiteral("inkscape"));
     // Inkscape keeps its preferences under HOME: a folder of the run's own.
     QProcessEnvironment inkscapeEnvironment = environment;
@@ -256,31 +323,48 @@ void BM_SampleExportBesidePeers(benchmark::State &state)
                                  return true;
                              });
                          },
+                         {},
                          {}});
     else
         missing << QStringLiteral("inkscape is not installed");
 
+    double loadMin = loadAverage();
+    double loadMax = loadMin;
     for (auto _ : state) {
         const size_t first = size_t(round) % sides.size();
         double ours = 0.0;
+        QString line = QStringLiteral("round %1 (ms a variation, CPU ms in brackets):").arg(round + 1);
         for (size_t k = 0; k < sides.size(); ++k) {
             Side &side = sides[(first + k) % sides.size()];
+            const double cpuBefore = childrenCpuSeconds();
             const double seconds = side.run();
             if (seconds < 0) {
                 state.SkipWithError((side.name + QStringLiteral(": ") + failure).toUtf8().constData());
                 return;
             }
+            const double cpu = (childrenCpuSeconds() - cpuBefore) / kVariations;
             side.times.push_back(seconds);
+            side.cpuTimes.push_back(cpu);
+            line
+                += QStringLiteral(" %1 %2 (%3)").arg(side.name).arg(seconds * 1e3, 0, 'f', 0).arg(cpu * 1e3, 0, 'f', 0);
             if (&side == &sides.front())
                 ours = seconds;
         }
+        const double load = loadAverage();
+        loadMin = std::min(loadMin, load);
+        loadMax = std::max(loadMax, load);
+        fprintf(stderr, "%s, load %.2f, %d cores\n", line.toUtf8().constData(), load, cores.count());
         state.SetIterationTime(ours);
         ++round;
     }
+    state.counters["cores"] = cores.count();
+    state.counters["load_min"] = loadMin;
+    state.counters["load_max"] = loadMax;
     const double oursMedian = median(sides.front().times);
     for (const Side &side : sides) {
         const std::string name = side.name.toStdString();
         state.counters[name + "_ms"] = median(side.times) * 1e3;
+        state.counters[name + "_cpu_ms"] = median(side.cpuTimes) * 1e3;
         state.counters[name + "_min_ms"] = *std::min_element(side.times.begin(), side.times.end()) * 1e3;
         state.counters[name + "_max_ms"] = *std::max_element(side.times.begin(), side.times.end()) * 1e3;
         if (&side != &sides.front() && median(side.times) > 0)
@@ -290,6 +374,74 @@ void BM_SampleExportBesidePeers(benchmark::State &state)
         state.SetLabel(missing.join(QStringLiteral("; ")).toStdString());
 }
 
+constexpr int kManyVariations = 30;
+
+void BM_ManyVariationsByCores(benchmark::State &state)
+{
+    const QString runner = QStringLiteral(HUELOOM_SCRIPT_RUNNER);
+    const QString script = QStringLiteral(HUELOOM_MANY_VARIATIONS_SCRIPT);
+    const QString scripts = QFileInfo(QStringLiteral(HUELOOM_SAMPLE_SCRIPT)).absolutePath();
+    const Cores cores(int(state.range(0)));
+    if (cores.count() < state.range(0)) {
+        state.SkipWithError("the machine has fewer cores than asked");
+        return;
+    }
+    // One project for every core count, built outside the timing.
+    static QTemporaryDir work;
+    static bool built = false;
+    QProcessEnvironment environment = cores.environment(QProcessEnvironment::systemEnvironment());
+    environment.insert(QStringLiteral("TMPDIR"), work.path());
+    const QString project = work.path() + QStringLiteral("/project");
+    if (!built) {
+        const Run run = runProcess(
+            runner, {script, scripts, QStringLiteral("build"), project, QString::number(kManyVariations)}, environment);
+        if (!run.ok) {
+            state.SkipWithError(run.error.toUtf8().constData());
+            return;
+        }
+        built = true;
+    }
+    std::vector<double> calls, cpus, processes;
+    double loadMin = loadAverage();
+    double loadMax = loadMin;
+    int round = 0;
+    for (auto _ : state) {
+        const QString output = QStringLiteral("%1/out%2_%3").arg(work.path()).arg(cores.count()).arg(round++);
+        QElapsedTimer timer;
+        timer.start();
+        const Run run = runProcess(runner, {script, scripts, QStringLiteral("export"), project, output}, environment);
+        const double process = double(timer.nsecsElapsed()) * 1e-9;
+        const QRegularExpressionMatch line
+            = QRegularExpression(QStringLiteral("call ([0-9.]+) ([0-9.]+) ([0-9]+)")).match(run.error);
+        if (!run.ok || !line.hasMatch() || line.captured(3).toInt() != kManyVariations) {
+            state.SkipWithError(("the export did not write every variation: " + run.error).toUtf8().constData());
+            return;
+        }
+        calls.push_back(line.captured(1).toDouble() / kManyVariations);
+        cpus.push_back(line.captured(2).toDouble() / kManyVariations);
+        processes.push_back(process);
+        state.SetIterationTime(line.captured(1).toDouble());
+        const double load = loadAverage();
+        loadMin = std::min(loadMin, load);
+        loadMax = std::max(loadMax, load);
+        fprintf(stderr, "%d cores: the call %.0f ms a variation (CPU %.0f ms), the process %.0f ms, load %.2f\n",
+                cores.count(), calls.back() * 1e3, cpus.back() * 1e3, process * 1e3, load);
+    }
+    state.counters["call_ms_per_variation"] = median(calls) * 1e3;
+    state.counters["cpu_ms_per_variation"] = median(cpus) * 1e3;
+    state.counters["process_ms"] = median(processes) * 1e3;
+    state.counters["load_min"] = loadMin;
+    state.counters["load_max"] = loadMax;
+}
+
 } // namespace
 
 BENCHMARK(BM_SampleExportBesidePeers)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_ManyVariationsByCores)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8);

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -419,6 +420,67 @@ void BM_OpenOverPlainPassRatio(benchmark::State &state)
     });
 }
 
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// A project opened right after the one before was closed, as a user opens
+// the next: what the allocator does with the freed project at the opening's
+// first large allocation is the opening's cost here. The peer is the plain
+// pass over the documents in memory, run while the project is open. The
+// counters are medians, in wall and in process CPU time.
+void BM_OpenAfterCloseOverPlainPassRatio(benchmark::State &state)
+{
+    OpenGL::ScopedGLContext scope;
+    const QString &path = savedContainer();
+    const Documents &docs = documents();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> openWall;
+    std::vector<double> openCpu;
+    std::vector<double> peerWall;
+    std::vector<double> peerCpu;
+    ProjectSP project = openProject(path);
+    for (auto _ : state) {
+        auto start = Clock::now();
+        double cpu = cpuSeconds();
+        const qint64 seen = plainPass(docs.assets) + plainPass(docs.project);
+        peerCpu.push_back(cpuSeconds() - cpu);
+        peerWall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        benchmark::DoNotOptimize(seen);
+        project.reset();
+        start = Clock::now();
+        cpu = cpuSeconds();
+        project = openProject(path);
+        openCpu.push_back(cpuSeconds() - cpu);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        openWall.push_back(wall);
+        state.SetIterationTime(wall);
+        if (!project) {
+            state.SkipWithError("the project did not open");
+            break;
+        }
+    }
+    project.reset();
+    state.counters["open_ms"] = median(openWall) * 1000.0;
+    state.counters["peer_ms"] = median(peerWall) * 1000.0;
+    state.counters["ratio"] = median(peerWall) > 0.0 ? median(openWall) / median(peerWall) : 0.0;
+    state.counters["open_cpu_ms"] = median(openCpu) * 1000.0;
+    state.counters["peer_cpu_ms"] = median(peerCpu) * 1000.0;
+    state.counters["ratio_cpu"] = median(peerCpu) > 0.0 ? median(openCpu) / median(peerCpu) : 0.0;
+}
+
 double smallest(const std::vector<double> &values)
 {
     return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
@@ -447,6 +509,7 @@ BENCHMARK(BM_OpenOverPlainPassRatio)
     ->Iterations(10)
     ->ComputeStatistics("min", smallest)
     ->ComputeStatistics("max", largest);
+BENCHMARK(BM_OpenAfterCloseOverPlainPassRatio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 
 int main(int argc, char **argv)
 {

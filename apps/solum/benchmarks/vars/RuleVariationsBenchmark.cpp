@@ -1,8 +1,12 @@
 // The variations of a sheet that a rule set accepts, as the exporter makes
 // them, against plain C++ that runs through every combination testing the
-// same rule on the same candidate names. Each iteration times both, the
-// order swapping every iteration; "ratio" is the product's time over the
-// plain loop's.
+// same rule on the same candidate names. Both sides are timed as a caller
+// pays them: what they make is let go inside the timing too. Each iteration
+// times the product and two plain loops, one over std::string names and one
+// over QString names, the order turning every iteration; times are the
+// process's CPU time, and the counters are medians over the iterations.
+// "ratio" is the product's time over the std::string loop's, "ratio_qstring"
+// over the QString loop's.
 //
 // Items with N candidates each; K candidates of each item have "keep" in
 // their name and the rule keeps combinations where every item shows one, so
@@ -21,16 +25,20 @@
 #include "model/vars/ConditionParser.h"
 #include "model/vars/VariationRuleSet.h"
 #include "renderer/canvas/obexporter.h"
+#include "renderer/opengl/ContextProvider.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -48,6 +56,7 @@ struct Bench
     std::unique_ptr<VariationRuleSet> rules;
     // What the rule reads of each item's candidates, in candidate order.
     std::vector<QStringList> names;
+    std::vector<std::vector<std::string>> plainNames;
 };
 
 RepositorySP &repository()
@@ -60,7 +69,10 @@ RepositorySP &repository()
     static int argc = 1;
     static char name[] = "HueloomRuleVariationsBenchmark";
     static char *argv[] = {name, nullptr};
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     static QGuiApplication application(argc, argv);
+    // As in the program: states that hold GL content let it go in a context.
+    OpenGL::ContextProvider::CreateSingleton();
     configure_oberline_logger(kDefaultLoggerConfig);
     ResourceTypeInfo::registerBuiltInResourceTypes();
     Manager::CreateSingleton();
@@ -101,6 +113,10 @@ Bench &bench(int items, int candidates, int keptPerItem)
             names << resource->absoluteStringId();
         }
         b.names.push_back(names);
+        std::vector<std::string> plain;
+        for (const QString &name : names)
+            plain.push_back(name.toStdString());
+        b.plainNames.push_back(std::move(plain));
         ImageItemSP item(new ImageItem(b.document.data()));
         item->setName(itemName);
         item->insertToParent(b.sheet.data(), -1, false);
@@ -114,21 +130,21 @@ Bench &bench(int items, int candidates, int keptPerItem)
     return b;
 }
 
-// The peer: every combination, the rule written out in C++ over the names.
-std::vector<std::vector<int>> plainEnumeration(const Bench &b)
+// The peers: every combination, the rule written out in C++ over the names.
+template <typename Names, typename Contains>
+std::vector<std::vector<int>> enumerateThenFilter(const std::vector<Names> &names, Contains contains)
 {
-    const QString keep = QStringLiteral("keep");
-    const int items = int(b.names.size());
+    const int items = int(names.size());
     std::vector<int> index(size_t(items), 0);
     std::vector<std::vector<int>> accepted;
     for (;;) {
         bool all = true;
         for (int i = 0; i < items && all; ++i)
-            all = b.names[size_t(i)].at(index[size_t(i)]).contains(keep);
+            all = contains(names[size_t(i)][index[size_t(i)]]);
         if (all)
             accepted.push_back(index);
         int turning = 0;
-        while (turning < items && index[size_t(turning)] == b.names[size_t(turning)].size() - 1)
+        while (turning < items && index[size_t(turning)] == int(names[size_t(turning)].size()) - 1)
             ++turning;
         if (turning == items)
             return accepted;
@@ -136,6 +152,35 @@ std::vector<std::vector<int>> plainEnumeration(const Bench &b)
         for (int k = 0; k < turning; ++k)
             index[size_t(k)] = 0;
     }
+}
+
+size_t plainStdString(const Bench &b)
+{
+    return enumerateThenFilter(b.plainNames,
+                               [](const std::string &name) { return name.find("keep") != std::string::npos; })
+        .size();
+}
+
+size_t plainQString(const Bench &b)
+{
+    const QString keep = QStringLiteral("keep");
+    return enumerateThenFilter(b.names, [&keep](const QString &name) { return name.contains(keep); }).size();
+}
+
+qint64 cpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double median(std::vector<qint64> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? double(values[mid]) : (double(values[mid - 1]) + double(values[mid])) / 2.0;
 }
 
 void BM_RuleVariationsAgainstPlainEnumeration(benchmark::State &state)
@@ -146,42 +191,44 @@ void BM_RuleVariationsAgainstPlainEnumeration(benchmark::State &state)
     Bench &b = bench(items, candidates, keptPerItem);
     Export::Exporter exporter;
     const int expected = int(std::lround(std::pow(double(keptPerItem), items)));
-    if (exporter.generateFilteredVariations(b.sheet.data()).size() != expected
-        || int(plainEnumeration(b).size()) != expected) {
-        state.SkipWithError("the product and the plain loop disagree");
+    if (exporter.generateFilteredVariations(b.sheet.data()).size() != expected || int(plainStdString(b)) != expected
+        || int(plainQString(b)) != expected) {
+        state.SkipWithError("the product and the plain loops disagree");
         return;
     }
-    QElapsedTimer timer;
-    qint64 productNs = 0;
-    qint64 peerNs = 0;
-    bool productFirst = true;
+    std::vector<qint64> product;
+    std::vector<qint64> plain;
+    std::vector<qint64> plainQ;
+    int first = 0;
     for (auto _ : state) {
-        qint64 product = 0;
-        qint64 peer = 0;
-        for (int half = 0; half < 2; ++half) {
-            if ((half == 0) == productFirst) {
-                timer.start();
-                QList<VariationSP> variations = exporter.generateFilteredVariations(b.sheet.data());
-                benchmark::DoNotOptimize(variations.size());
-                product = timer.nsecsElapsed();
-                // Letting the variations go is not generating them.
-                variations.clear();
+        qint64 productNs = 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (first + turn) % 3;
+            const qint64 start = cpuNs();
+            if (which == 0) {
+                // The variations are let go inside the timing.
+                benchmark::DoNotOptimize(exporter.generateFilteredVariations(b.sheet.data()).size());
+                productNs = cpuNs() - start;
+                product.push_back(productNs);
+            } else if (which == 1) {
+                benchmark::DoNotOptimize(plainStdString(b));
+                plain.push_back(cpuNs() - start);
             } else {
-                timer.start();
-                const std::vector<std::vector<int>> accepted = plainEnumeration(b);
-                benchmark::DoNotOptimize(accepted.size());
-                peer = timer.nsecsElapsed();
+                benchmark::DoNotOptimize(plainQString(b));
+                plainQ.push_back(cpuNs() - start);
             }
         }
-        productFirst = !productFirst;
-        productNs += product;
-        peerNs += peer;
-        state.SetIterationTime(double(product) * 1e-9);
+        first = (first + 1) % 3;
+        state.SetIterationTime(double(productNs) * 1e-9);
     }
-    const double n = double(state.iterations());
-    state.counters["product_us"] = double(productNs) * 1e-3 / n;
-    state.counters["plain_us"] = double(peerNs) * 1e-3 / n;
-    state.counters["ratio"] = peerNs > 0 ? double(productNs) / double(peerNs) : 0.0;
+    const double productMedian = median(product);
+    const double plainMedian = median(plain);
+    const double plainQMedian = median(plainQ);
+    state.counters["product_us"] = productMedian * 1e-3;
+    state.counters["plain_us"] = plainMedian * 1e-3;
+    state.counters["plain_qstring_us"] = plainQMedian * 1e-3;
+    state.counters["ratio"] = plainMedian > 0 ? productMedian / plainMedian : 0.0;
+    state.counters["ratio_qstring"] = plainQMedian > 0 ? productMedian / plainQMedian : 0.0;
     state.counters["combinations"] = std::pow(double(candidates), items);
     state.counters["accepted"] = expected;
 }

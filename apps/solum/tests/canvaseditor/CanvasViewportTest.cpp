@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QSurfaceFormat>
 #include <QTest>
@@ -511,4 +512,106 @@ TEST(CanvasBorderTest, DrawsFourEdgesWithAWholePixelPenAndNothingWhenEmpty)
         const QImage nothing = draw(empty);
         EXPECT_EQ(nothing.pixel(30, 10), qRgb(255, 255, 255));
     }
+}
+
+TEST(CanvasBorderTest, AWindowShowsTheOutlineAndFollowsItsTransform)
+{
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(200, 120);
+    CanvasBorder border(window.contentItem());
+    border.setSize(QSizeF(200, 120));
+    border.setBorderColor(Qt::black);
+    border.setBorderSize(QSize(50, 40));
+    QMatrix4x4 transform;
+    transform.translate(20, 10);
+    transform.scale(2);
+    border.setTransform(transform);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Corners at (20, 10) and (120, 90).
+    const QImage shown = window.grabWindow();
+    EXPECT_EQ(shown.pixel(70, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(120, 50), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(20, 50), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(70, 90), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(70, 50), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(5, 5), qRgb(255, 255, 255));
+
+    transform.translate(5, 5);
+    border.setTransform(transform);
+    border.setBorderColor(Qt::red);
+    const QImage moved = window.grabWindow();
+    EXPECT_EQ(moved.pixel(70, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(moved.pixel(70, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(moved.pixel(30, 50), qRgb(255, 0, 0));
+
+    border.setBorderSize(QSize());
+    EXPECT_EQ(window.grabWindow().pixel(70, 20), qRgb(255, 255, 255));
+}
+
+TEST(CanvasBorderTest, OnlyTilesNearDrawnTexelsAreDrawn)
+{
+    struct Case
+    {
+        QSize size;
+        QList<QPoint> drawn;
+        QList<QRect> tiles;
+    };
+    const Case cases[] = {
+        {QSize(100, 100), {}, {}},
+        {QSize(100, 100), {QPoint(40, 40)}, {QRect(32, 32, 32, 32)}},
+        // Smooth sampling reaches two texels on.
+        {QSize(100, 100), {QPoint(30, 5)}, {QRect(0, 0, 32, 32), QRect(32, 0, 32, 32)}},
+        {QSize(100, 100),
+         {QPoint(33, 33)},
+         {QRect(0, 0, 32, 32), QRect(32, 0, 32, 32), QRect(0, 32, 32, 32), QRect(32, 32, 32, 32)}},
+        // The last row and column are cut at the picture's edge.
+        {QSize(100, 100), {QPoint(99, 99)}, {QRect(96, 96, 4, 4)}},
+    };
+    for (const Case &c : cases) {
+        QImage picture(c.size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        for (const QPoint &at : c.drawn)
+            picture.setPixel(at, qRgba(0, 0, 0, 1));
+        const QVector<QRect> tiles = CanvasBorder::drawnTiles(picture, 32);
+        EXPECT_EQ(QList<QRect>(tiles.begin(), tiles.end()), c.tiles)
+            << c.drawn.value(0).x() << "," << c.drawn.value(0).y();
+    }
+
+    // A sheet's outline over a window-sized canvas: every drawn texel lies in
+    // a tile, and the tiles are a small share of the picture.
+    CanvasBorder border;
+    border.setBorderColor(Qt::black);
+    border.setBorderWidth(2);
+    border.setBorderSize(QSize(1240, 874));
+    QMatrix4x4 transform;
+    transform.translate(270.5, 40.25);
+    transform.rotate(3, 0, 0, 1);
+    transform.scale(0.89);
+    border.setTransform(transform);
+    QImage picture(1712, 825, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        border.paint(&painter);
+    }
+    const QVector<QRect> tiles = CanvasBorder::drawnTiles(picture, 32);
+    QRegion covered;
+    qint64 area = 0;
+    for (const QRect &tile : tiles) {
+        covered += tile;
+        area += qint64(tile.width()) * tile.height();
+    }
+    int drawnTexels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == 0)
+                continue;
+            ++drawnTexels;
+            ASSERT_TRUE(covered.contains(QPoint(x, y))) << x << "," << y;
+        }
+    }
+    EXPECT_GT(drawnTexels, 2 * (1240 + 874));
+    EXPECT_LT(area * 4, qint64(picture.width()) * picture.height());
 }

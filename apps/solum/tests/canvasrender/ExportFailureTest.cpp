@@ -277,6 +277,37 @@ TEST_F(ExportFixture, AFailedFlatWriteStopsBeforeTheNextVariationsFile)
     }
 }
 
+// A variation is drawn before the one ahead of it is written: a later one
+// that cannot be drawn still leaves every earlier file written and counted,
+// in order, and its own failure is the answer.
+TEST_F(ExportFixture, AVariationThatCannotRenderKeepsTheFilesDrawnBeforeIt)
+{
+    const LoadingWait wait(100);
+    const SheetItemSP ready = namedSheet(QStringLiteral("Ready"), QSizeF(6, 6));
+    addSolid(ready, QStringLiteral("one"), QSizeF(3, 3), 0xFFFF0000);
+    QList<VariationSP> list;
+    for (int v = 0; v < 3; ++v) {
+        list << addVariation(ready, v + 1, QString(QChar('A' + v)));
+        list.last()->addMissingObjects();
+    }
+    const SheetItemSP stuck = namedSheet(QStringLiteral("Stuck"), QSizeF(4, 4));
+    ObjectPointer<LoadingItem> item(new LoadingItem(document.data(), -1));
+    item->setName(QStringLiteral("stuck"));
+    item->setSize(QSizeF(4, 4));
+    item->insertToParent(stuck.data(), -1, false);
+    stuck->workingVariation()->addMissingObjects();
+    list << VariationSP(stuck->workingVariation()) << list.first();
+
+    QTemporaryDir out;
+    RecordingListener listener;
+    EXPECT_EQ(exportIn(exporter, Flat, list, out.path(), QStringLiteral("{Sheet}-{Variation}"), QStringLiteral("png"),
+                       &listener),
+              QStringLiteral("Rendering \"stuck\" failed: its content did not finish loading.\n"));
+    EXPECT_EQ(filesIn(out.path()), (QStringList{"Ready-A.png", "Ready-B.png", "Ready-C.png"}));
+    EXPECT_EQ(listener.advanced, 3);
+    EXPECT_EQ(QImage(out.path() + QStringLiteral("/Ready-C.png")).pixel(1, 1), 0xFFFF0000u);
+}
+
 TEST_F(ExportFixture, SheetsWithoutAreaAreRefusedBeforeAnyFileIsWritten)
 {
     const SheetItemSP empty = namedSheet(QStringLiteral("Empty"), QSizeF(0, 40));

@@ -475,6 +475,106 @@ TEST_F(DepthFixture, RenderManagerSwitchesItsReadBackDepth)
     EXPECT_EQ(manager.reservedGpuBytes(), 0u);
 }
 
+// A frame queued is read back later, while the next one is drawn: each comes
+// back in its own variation's colours, at the size and depth it was drawn
+// with, as a frame drawn and read at once.
+TEST_F(ExportFixture, QueuedFramesComeBackInOrderAsDrawnAtOnce)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Card"), QSizeF(12, 8));
+    ObjectPointer<SolidItem> tinted(new SolidItem(document.data(), 0xFFFFFFFF));
+    tinted->setSize(QSizeF(6, 8));
+    tinted->insertToParent(a.data(), -1, false);
+    a->workingVariation()->addMissingObjects();
+    const QList<QColor> colours
+        = {QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.5, 0.2), QColor::fromRgbF(0.2, 0.2, 0.9)};
+    QList<VariationSP> list;
+    for (int i = 0; i < colours.size(); ++i) {
+        const ResourceSP palette
+            = addPalette(projectFolder, QStringLiteral("q%1.jpl").arg(i), {QColor(Qt::black), colours.at(i)});
+        VariationSP variation = addVariation(a, i + 1, QStringLiteral("V%1").arg(i + 1));
+        variation->addMissingObjects();
+        variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
+        SwatchSP swatch(new Swatch(QColor()));
+        swatch->setIndex(1);
+        variation->colorAssignment()->setObjectSwatch(tinted.data(), RenderedItem::TintColor, swatch.data());
+        list.append(variation);
+    }
+    const quint64 budgetBefore = OpenGL::Texture::reservedGpuMemory();
+    ImageRenderManager manager(QSize(12, 8));
+    manager.setOutputColorSpace(Colors::sRGB);
+    manager.create(false);
+    manager.initialize();
+
+    // What each step draws: variation, image size, bits a channel.
+    const struct
+    {
+        int variation;
+        QSize size;
+        int bits;
+    } steps[] = {{0, QSize(12, 8), 8},
+                 {1, QSize(12, 8), 8},
+                 {2, QSize(24, 16), 8},
+                 {0, QSize(24, 16), 16},
+                 {2, QSize(12, 8), 16}};
+    QList<QImage> expected;
+    for (const auto &step : steps) {
+        manager.setVariation(list.at(step.variation).data());
+        manager.changeImageSize(step.size);
+        manager.setOutputBitDepth(step.bits);
+        expected.append(manager.renderImage());
+    }
+    // Two frames in flight at most, as the export keeps them; the size and
+    // depth change between a frame's drawing and its read-back.
+    QList<QImage> taken;
+    for (const auto &step : steps) {
+        manager.setVariation(list.at(step.variation).data());
+        manager.changeImageSize(step.size);
+        manager.setOutputBitDepth(step.bits);
+        manager.queueImage();
+        if (manager.queuedImages() == 2)
+            taken.append(manager.takeImage());
+    }
+    taken.append(manager.takeImage());
+    EXPECT_EQ(manager.queuedImages(), 0);
+    EXPECT_TRUE(manager.takeImage().isNull()) << "nothing queued, nothing taken";
+    ASSERT_EQ(taken.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(taken.at(i).size(), steps[i].size);
+        EXPECT_EQ(taken.at(i).format(), steps[i].bits == 16 ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+        EXPECT_TRUE(taken.at(i) == expected.at(i));
+        const QColor colour = Colors::linearColorToSRgb(colours.at(steps[i].variation));
+        EXPECT_NEAR(taken.at(i).pixelColor(2, 4).red(), colour.red(), 1);
+        EXPECT_NEAR(taken.at(i).pixelColor(2, 4).blue(), colour.blue(), 1);
+    }
+
+    // A frame too large to be copied aside is read from the target itself,
+    // after the frames queued before it and before anything else is drawn.
+    const QSize large(4097, 4096);
+    ASSERT_GT(quint64(large.width()) * quint64(large.height()) * 4u, ImageRenderManager::kLargestCopiedFrameBytes);
+    manager.setOutputBitDepth(8);
+    manager.setVariation(list.at(1).data());
+    manager.changeImageSize(large);
+    const QImage largeExpected = manager.renderImage();
+    manager.setVariation(list.at(0).data());
+    manager.changeImageSize(QSize(12, 8));
+    EXPECT_TRUE(manager.queueImage());
+    manager.setVariation(list.at(1).data());
+    manager.changeImageSize(large);
+    EXPECT_FALSE(manager.queueImage());
+    EXPECT_TRUE(manager.takeImage() == expected.at(0));
+    const QImage largeTaken = manager.takeImage();
+    EXPECT_EQ(largeTaken.size(), large);
+    EXPECT_TRUE(largeTaken == largeExpected);
+
+    // A frame still queued when the manager is released is let go with it.
+    manager.changeImageSize(QSize(12, 8));
+    manager.queueImage();
+    manager.release();
+    EXPECT_EQ(manager.queuedImages(), 0);
+    EXPECT_EQ(OpenGL::Texture::reservedGpuMemory(), budgetBefore);
+}
+
 TEST_F(ExportFixture, GeneratedVariationsTakeEachImageOfTheSourceFolder)
 {
     EXPECT_TRUE(exporter.generateSheetVariations(nullptr).isEmpty());

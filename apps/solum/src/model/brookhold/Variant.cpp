@@ -42,11 +42,16 @@ Variant::Variant(const Variant &other)
     }
     setBrookholdFound(sourceId, source);
     if (m_variantIndex < 0) {
-        ObjectMutexLocker otherLocker(other.mutex());
-        const ResourceHandle chosen(other.m_variant);
-        otherLocker.unlock();
+        // Read and assigned as the source is: a copy of the chosen handle
+        // would bind to its resource only to let go of it again.
+        QString chosenId;
+        ResourceSP chosen;
+        {
+            ObjectMutexLocker otherLocker(other.mutex());
+            other.m_variant.readHeld(chosenId, chosen);
+        }
         ObjectMutexLocker locker(mutex());
-        m_variant = chosen;
+        m_variant.assignFound(chosenId, chosen);
     }
 }
 

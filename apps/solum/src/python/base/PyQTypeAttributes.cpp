@@ -117,37 +117,19 @@ AttributeInfo describeAttribute(const QMetaObject *meta, const char *name)
 }
 
 // As findCalledMethod, the attribute a read reached last for a class and
-// name, found again by the name's hash; a copy, as the site may be taken
-// over while the interpreter is given up.
-struct AttributeSite
-{
-    const QMetaObject *meta = nullptr;
-    // Kept, as a call site keeps its str.
-    PyObject *nameObject = nullptr;
-    Py_hash_t hash = 0;
-    char *name = nullptr;
-    AttributeInfo info;
-};
-
+// name; a copy, as the site may be taken over while the interpreter is
+// given up.
 AttributeInfo findAttribute(const QMetaObject *meta, PyObject *nameObject, const char *name)
 {
-    static AttributeSite sites[256];
+    static NameSite<AttributeInfo> sites[256];
     const Py_hash_t hash = nameHash(nameObject);
     if (hash == -1) {
         PyErr_Clear();
         return describeAttribute(meta, name);
     }
-    AttributeSite &site = sites[(size_t(hash) ^ (quintptr(meta) >> 4)) & 255];
-    if (site.meta == meta
-        && (site.nameObject == nameObject || (site.hash == hash && std::strcmp(site.name, name) == 0)))
-        return site.info;
-    site.info = describeAttribute(meta, name);
-    delete[] site.name;
-    site.name = qstrdup(name);
-    Py_INCREF(nameObject);
-    Py_XSETREF(site.nameObject, nameObject);
-    site.meta = meta;
-    site.hash = hash;
+    NameSite<AttributeInfo> &site = sites[nameSiteSlot(meta, hash, 0)];
+    if (!site.holds(meta, nameObject, hash, name, 0))
+        site.refill(meta, nameObject, hash, name, 0, describeAttribute(meta, name));
     return site.info;
 }
 

@@ -105,6 +105,15 @@ struct MethodInfo
     int localIndex = -1;
     // A method of a model class marked HUELOOM_OWN_LOCK_ONLY.
     bool ownLockOnly = false;
+    // The index of a last parameter that is a progress listener, -1 for none.
+    int listenerSlot = -1;
+    // One of the exporter's exportVariations methods, whose arguments are
+    // checked against their ranges.
+    bool exportCall = false;
+    // For a method without a listener, its form with one, which a call goes
+    // through; looked for at the first call, as most methods have none.
+    mutable const MethodInfo *withListener = nullptr;
+    mutable bool withListenerLooked = false;
 };
 
 MethodInfo *describe(const QMetaObject *meta, const QMetaMethod &method)
@@ -142,6 +151,11 @@ MethodInfo *describe(const QMetaObject *meta, const QMetaMethod &method)
                 info->boundClass[i] = bound;
         }
     }
+    const int last = info->parameterCount - 1;
+    if (last >= 0 && last < kMaxArguments && info->bareName[last] == "Hueloom::IProgressListener*")
+        info->listenerSlot = last;
+    info->exportCall
+        = method.name().startsWith("exportVariations") && meta->inherits(&Canvas::Export::Exporter::staticMetaObject);
     info->returnType = method.typeName();
     info->hasReturn = !info->returnType.isEmpty() && info->returnType != "void";
     info->returnId = info->hasReturn ? QMetaType::type(info->returnType.constData()) : 0;
@@ -192,16 +206,6 @@ const MethodInfo *findMethod(const QMetaObject *meta, const char *name, int coun
 // filled from, so a call with that same str (a script's constant) is known
 // by its address without comparing the texts. Guarded by the interpreter
 // lock.
-struct CallSite
-{
-    const QMetaObject *meta = nullptr;
-    PyObject *nameObject = nullptr;
-    Py_hash_t hash = 0;
-    int count = -1;
-    char *name = nullptr;
-    const MethodInfo *info = nullptr;
-};
-
 // The public methods of that name, by their signatures.
 QByteArrayList publicMethodsNamed(const QMetaObject *meta, const QByteArray &name)
 {
@@ -258,27 +262,19 @@ void addNoteToError(const QByteArray &note)
 
 const MethodInfo *findCalledMethod(const QMetaObject *meta, PyObject *nameObject, const char *name, int count)
 {
-    static CallSite sites[256];
+    static NameSite<const MethodInfo *> sites[256];
     const Py_hash_t hash = nameHash(nameObject);
     if (hash == -1) {
         PyErr_Clear();
         return findMethod(meta, name, count);
     }
-    CallSite &site = sites[(size_t(hash) ^ (quintptr(meta) >> 4) ^ size_t(count)) & 255];
-    if (site.meta == meta && site.count == count
-        && (site.nameObject == nameObject || (site.hash == hash && std::strcmp(site.name, name) == 0)))
+    NameSite<const MethodInfo *> &site = sites[nameSiteSlot(meta, hash, count)];
+    if (site.holds(meta, nameObject, hash, name, count))
         return site.info;
     // A miss is kept too: every call without a listener asks for the form
     // with one, which most methods lack, and would walk the class's methods.
     const MethodInfo *info = findMethod(meta, name, count);
-    delete[] site.name;
-    site.name = qstrdup(name);
-    Py_INCREF(nameObject);
-    Py_XSETREF(site.nameObject, nameObject);
-    site.meta = meta;
-    site.hash = hash;
-    site.count = count;
-    site.info = info;
+    site.refill(meta, nameObject, hash, name, count, info);
     return info;
 }
 
@@ -539,14 +535,6 @@ bool exportArgumentsFit(const QMetaObject *meta, const char *name, const CallArg
     return true;
 }
 
-// The index of a last parameter that is a progress listener; -1 when the
-// method has none.
-int trailingListenerSlot(const MethodInfo &info)
-{
-    const int last = info.parameterCount - 1;
-    return last >= 0 && info.bareName[last] == "Hueloom::IProgressListener*" ? last : -1;
-}
-
 // After a call with a listener: false with the error set when the script's
 // callback raised or a signal's handler did (Ctrl+C's KeyboardInterrupt
 // comes out of the call that it stopped, not from a later line).
@@ -562,6 +550,12 @@ bool endListenedCall(ScriptCallListener &listener)
 bool takesPlainBool(const MethodInfo &info)
 {
     return info.returnId == QMetaType::Bool && info.outParameters.isEmpty();
+}
+
+// So is an int answer, the next most frequent one.
+bool takesPlainInt(const MethodInfo &info)
+{
+    return info.returnId == QMetaType::Int && info.outParameters.isEmpty();
 }
 
 // Makes the variant the method's answer is written into; false with a
@@ -650,11 +644,16 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
     const int given = int(count - 1);
     // A long operation always runs with a listener, so that a signal to the
     // run stops it: the form without one is called through the one with.
-    int listenerSlot = trailingListenerSlot(*info);
+    int listenerSlot = info->listenerSlot;
     if (listenerSlot < 0 && given < kMaxArguments) {
-        const MethodInfo *withListener = findCalledMethod(meta, args[0], name, given + 1);
-        if (withListener && withListener->parameterCount == given + 1 && trailingListenerSlot(*withListener) == given) {
-            info = withListener;
+        if (!info->withListenerLooked) {
+            const MethodInfo *withListener = findMethod(meta, name, given + 1);
+            if (withListener && withListener->parameterCount == given + 1 && withListener->listenerSlot == given)
+                info->withListener = withListener;
+            info->withListenerLooked = true;
+        }
+        if (info->withListener) {
+            info = info->withListener;
             listenerSlot = given;
         }
     }
@@ -679,7 +678,7 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
         if (!convertArgument(*info, i, args[i + 1], arguments, meta, name))
             return nullptr;
     }
-    if (!exportArgumentsFit(meta, name, arguments, args, qMin(given, n)))
+    if (info->exportCall && !exportArgumentsFit(meta, name, arguments, args, qMin(given, n)))
         return nullptr;
     void *argv[kMaxArguments + 1];
     fillArgumentSlots(*info, arguments, n, argv);
@@ -694,6 +693,16 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
         if (listener && !endListenedCall(*listener))
             return nullptr;
         return PyBool_FromLong(flag ? 1 : 0);
+    }
+    if (takesPlainInt(*info)) {
+        int number = 0;
+        argv[0] = &number;
+        dispatch(*info, object, argv);
+        if (listener && !endListenedCall(*listener))
+            return nullptr;
+        PyObject *converted = PyLong_FromLong(number);
+        PyQObject_Anchor(self);
+        return converted;
     }
     QVariant result;
     if (!prepareResult(*info, result, meta, name))

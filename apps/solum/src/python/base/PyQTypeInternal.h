@@ -68,6 +68,48 @@ inline MemberKey ownedKey(const QMetaObject *meta, const char *name, int count)
     return MemberKey{meta, qstrdup(name), count};
 }
 
+// One slot of a small cache that finds again what a look-up by class, name
+// and argument count reached last, by the name's hash; a miss is kept as
+// well as a find. The slot keeps its str, so the same str object is known
+// without comparing its text. Read and refilled with the interpreter lock
+// held.
+template <typename Info>
+struct NameSite
+{
+    const QMetaObject *meta = nullptr;
+    PyObject *nameObject = nullptr;
+    Py_hash_t hash = 0;
+    int count = -1;
+    char *name = nullptr;
+    Info info{};
+
+    bool holds(const QMetaObject *wantedMeta, PyObject *wantedObject, Py_hash_t wantedHash, const char *wantedName,
+               int wantedCount) const
+    {
+        return meta == wantedMeta && count == wantedCount
+               && (nameObject == wantedObject || (hash == wantedHash && std::strcmp(name, wantedName) == 0));
+    }
+
+    void refill(const QMetaObject *newMeta, PyObject *newObject, Py_hash_t newHash, const char *newName, int newCount,
+                const Info &newInfo)
+    {
+        delete[] name;
+        name = qstrdup(newName);
+        Py_INCREF(newObject);
+        Py_XSETREF(nameObject, newObject);
+        meta = newMeta;
+        hash = newHash;
+        count = newCount;
+        info = newInfo;
+    }
+};
+
+// The slot of a table of 256 for a class, a name's hash and a count.
+inline size_t nameSiteSlot(const QMetaObject *meta, Py_hash_t hash, int count)
+{
+    return (size_t(hash) ^ (quintptr(meta) >> 4) ^ size_t(count)) & 255;
+}
+
 } // namespace BoundType
 } // namespace Python
 } // namespace Hueloom

@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -39,15 +40,19 @@ QMutex s_modulePathMutex;
 QString s_modulePath;
 PyThreadState *s_mainThreadState = nullptr;
 
-// Native work reached from Python, counted so that shut-down can wait for it;
-// all of it under s_workMutex.
+// Native work reached from Python, counted so that shut-down can wait for it.
+// The counts are atomic, so a call from a script takes no lock on its way
+// while nothing stops; s_workMutex guards the list of threads and the
+// stopping thread's id, and the wait for the count.
 std::mutex s_workMutex;
 std::condition_variable s_workChanged;
-int s_working = 0;
+std::atomic<int> s_working{0};
 // The system's ids of the threads that did native work, with their depth of
-// nesting now (0 for one between two calls).
-std::map<pid_t, int> s_workers;
-bool s_workStopped = false;
+// nesting now (0 for one between two calls). Entries stay for good, so a
+// thread keeps the address of its own.
+std::map<pid_t, std::atomic<int>> s_workers;
+// Set once, after s_stoppingThread, and never cleared.
+std::atomic<bool> s_workStopped{false};
 std::thread::id s_stoppingThread;
 
 // A daemon thread of a script after the library has begun to shut down: it
@@ -75,6 +80,13 @@ struct ReleaseRecord
     qint64 lastDelivery = 0;
     // The system's id of the thread, 0 until first asked for.
     pid_t threadId = 0;
+    // The thread's entry in s_workers, null until its first counted call.
+    std::atomic<int> *workerDepth = nullptr;
+    // Whether this is the thread of `application`, the one last asked
+    // about: asking the application for its thread on every call cost a
+    // noticeable part of a short one.
+    const QCoreApplication *application = nullptr;
+    bool onApplicationThread = false;
 };
 // The library is loaded with the program, never opened later, so its
 // thread-locals may live in the static block, reached without a call.
@@ -102,17 +114,30 @@ qint64 coarseNow()
 // a folder's new files) is delivered as the script's next call goes native,
 // as the running loop would have done between two of its calls. Never inside
 // native work, which may be a slot itself.
+bool onApplicationThread()
+{
+    ReleaseRecord &record = t_release;
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return false;
+    if (record.application != application) {
+        record.application = application;
+        record.onApplicationThread = application->thread() == QThread::currentThread();
+    }
+    return record.onApplicationThread;
+}
+
 void deliverQueuedCalls()
 {
     if (t_release.depth != 1)
         return;
-    const QCoreApplication *application = QCoreApplication::instance();
-    if (application && application->thread() == QThread::currentThread()) {
+    if (onApplicationThread()) {
         t_release.lastDelivery = coarseNow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 }
 
+// The caller holds s_workMutex.
 bool scriptThread()
 {
     return t_enteredFromNative == 0 && std::this_thread::get_id() != s_stoppingThread;
@@ -257,8 +282,8 @@ void CleanupPython()
 QString StopScriptWork(std::chrono::milliseconds patience)
 {
     std::unique_lock<std::mutex> lock(s_workMutex);
-    s_workStopped = true;
     s_stoppingThread = std::this_thread::get_id();
+    s_workStopped.store(true);
     // Work in flight may wait for this thread's queued calls.
     QCoreApplication *application = QCoreApplication::instance();
     const bool onApplicationThread = application && application->thread() == QThread::currentThread();
@@ -270,7 +295,7 @@ QString StopScriptWork(std::chrono::milliseconds patience)
             // end of the process up for ever.
             QStringList ids;
             for (const auto &worker : s_workers)
-                if (worker.second > 0)
+                if (worker.second.load() > 0)
                     ids << QString::number(worker.first);
             return QStringLiteral("%1 script thread(s) still in native work after %2 s, left behind: native id %3")
                 .arg(ids.size())
@@ -315,22 +340,30 @@ ScopedPythonRelease::ScopedPythonRelease()
 {
     bool stopped = false;
     if (t_enteredFromNative == 0) {
-        std::unique_lock<std::mutex> lock(s_workMutex);
-        m_counted = scriptThread();
-        stopped = m_counted && s_workStopped;
+        if (!s_workStopped.load()) {
+            m_counted = true;
+        } else {
+            std::unique_lock<std::mutex> lock(s_workMutex);
+            m_counted = scriptThread();
+            stopped = m_counted;
+        }
     }
     // Python joins the threads that are no daemons before it ends: they go
     // on. A daemon thread would work on while the library goes.
     const bool park = stopped && currentThreadIsDaemon();
     m_saved = PyEval_SaveThread();
-    {
+    if (park) {
         std::unique_lock<std::mutex> lock(s_workMutex);
-        if (park)
-            waitForTheEnd(lock);
-        if (m_counted) {
-            ++s_working;
-            ++s_workers[currentThreadId()];
+        waitForTheEnd(lock);
+    }
+    if (m_counted) {
+        ReleaseRecord &record = t_release;
+        if (!record.workerDepth) {
+            std::unique_lock<std::mutex> lock(s_workMutex);
+            record.workerDepth = &s_workers.try_emplace(currentThreadId(), 0).first->second;
         }
+        s_working.fetch_add(1);
+        record.workerDepth->fetch_add(1);
     }
     ++t_release.depth;
     deliverQueuedCalls();
@@ -343,8 +376,7 @@ void ScopedPythonRelease::deliverQueuedCallsIfDue()
     const ReleaseRecord &record = t_release;
     if (record.depth != 0 || coarseNow() - record.lastDelivery < 50 * 1000000)
         return;
-    const QCoreApplication *application = QCoreApplication::instance();
-    if (application && application->thread() == QThread::currentThread())
+    if (onApplicationThread())
         const ScopedPythonRelease released;
 }
 
@@ -355,16 +387,16 @@ ScopedPythonRelease::~ScopedPythonRelease()
     // end never meets it on its way back.
     PyEval_RestoreThread(m_saved);
     if (m_counted) {
-        std::unique_lock<std::mutex> lock(s_workMutex);
-        --s_working;
         // A thread's entry stays at zero between its calls: a call from a
         // script would otherwise make and free it each time.
-        const auto worker = s_workers.find(currentThreadId());
-        if (worker != s_workers.end() && worker->second > 0)
-            --worker->second;
-        // Only the end of the work waits for the count.
-        if (s_workStopped)
+        t_release.workerDepth->fetch_sub(1);
+        s_working.fetch_sub(1);
+        // Only the end of the work waits for the count; it also looks again
+        // every 20 ms, should this wake-up come just before its wait.
+        if (s_workStopped.load()) {
+            const std::lock_guard<std::mutex> lock(s_workMutex);
             s_workChanged.notify_all();
+        }
     }
 }
 

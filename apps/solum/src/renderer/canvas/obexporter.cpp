@@ -44,6 +44,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <future>
 #include <limits>
 #include <memory>
@@ -736,6 +737,32 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
         advance(listener, 1);
         return cancelled(listener) ? tr("Export cancelled") : QString();
     };
+    // The frames drawn and not yet read back, oldest first: a variation's
+    // image is read back once the next variation is drawn, so the one is
+    // finished while the other is prepared. A PDF page (an empty path) is
+    // taken at once, as the pages go into the file that a change of sheet
+    // closes.
+    std::deque<QString> drawnPaths;
+    const auto deliver = [&]() -> QString {
+        const QString path = drawnPaths.front();
+        drawnPaths.pop_front();
+        const QImage image = manager.takeImage();
+        if (path.isEmpty()) {
+            if (!pdfFile.addPage(image, dpi))
+                return ExportSession::writeFailure(pdfFile.path, true, QString());
+            advance(listener, 1);
+            return cancelled(listener) ? tr("Export cancelled") : QString();
+        }
+        const QString written = takeWrite();
+        if (!written.isEmpty())
+            return written;
+        pendingWrite
+            = std::async(std::launch::async, [&session, image, path] { return session.writeImage(image, path, true); });
+        return QString();
+    };
+    // Whether what stopped the loop came from a frame already delivered: the
+    // frames still queued are then later ones and are not written.
+    bool stoppedByFrame = false;
     for (int i = 0; i < variations.size() && result.isEmpty(); ++i) {
         Variation *variation = variations.at(i).data();
         SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
@@ -757,34 +784,30 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
         result = cannotRender(shownItemsOf(sheet), variation);
         if (!result.isEmpty())
             break;
-        const QImage image = manager.renderImage();
+        const bool setAside = manager.queueImage();
         // Known once drawn: a picture whose load failed.
         session.noteMissingArtwork(shownItemsOf(sheet), variation);
         if (variation->identifier() == Variation::kWorkingVariationId && sheet->workingVariation() != variation)
             variation->releaseCachedContent();
-        if (pdf) {
-            if (!pdfFile.addPage(image, dpi)) {
-                result = ExportSession::writeFailure(pdfFile.path, true, QString());
-                break;
-            }
-        } else {
-            result = takeWrite();
-            if (!result.isEmpty())
-                break;
-            const QString path = session.pathFor(sheet, sheetIndex, nullptr, 0, variation, i + 1);
-            pendingWrite = std::async(std::launch::async,
-                                      [&session, image, path] { return session.writeImage(image, path, true); });
-            continue;
+        drawnPaths.push_back(pdf ? QString() : session.pathFor(sheet, sheetIndex, nullptr, 0, variation, i + 1));
+        // A frame that was not set aside is taken before the next is drawn.
+        const size_t keep = pdf || !setAside ? 0 : 1;
+        while (result.isEmpty() && drawnPaths.size() > keep) {
+            result = deliver();
+            stoppedByFrame = !result.isEmpty();
         }
-        advance(listener, 1);
-        if (cancelled(listener))
-            result = tr("Export cancelled");
     }
-    // The file in flight is an earlier variation's than anything that stopped
-    // the loop: its failure, or a cancel seen once it is written, comes first.
-    const QString written = takeWrite();
-    if (!written.isEmpty())
-        result = written;
+    // The frames still queued and the file in flight are earlier variations'
+    // than anything else that stopped the loop: their failure, or a cancel
+    // seen once they are written, comes first.
+    QString earlier;
+    while (!stoppedByFrame && earlier.isEmpty() && !drawnPaths.empty())
+        earlier = deliver();
+    const QString lastWrite = takeWrite();
+    if (earlier.isEmpty())
+        earlier = lastWrite;
+    if (!earlier.isEmpty())
+        result = earlier;
     // A cancelled PDF keeps the pages made so far; after a failure nothing
     // appears under its name.
     if (result.isEmpty() || result == tr("Export cancelled")) {

@@ -11,7 +11,10 @@
 #include "gl/FramebufferObject.h"
 #include "gl/Texture.h"
 
+#include <QOpenGLContext>
+
 #include <cmath>
+#include <cstring>
 
 namespace Hueloom {
 namespace Canvas {
@@ -25,6 +28,7 @@ ImageRenderManager::ImageRenderManager(const QSize &size)
 
 ImageRenderManager::~ImageRenderManager()
 {
+    releaseCopies();
     if (m_targetFramebuffer) {
         m_targetFramebuffer->bind();
         destroyTargetTexture();
@@ -65,6 +69,7 @@ void ImageRenderManager::initialize()
 
 void ImageRenderManager::release()
 {
+    releaseCopies();
     if (m_targetFramebuffer) {
         m_targetFramebuffer->bind();
         destroyTargetTexture();
@@ -187,6 +192,115 @@ QImage ImageRenderManager::renderImage()
     QImage image = fetchOutputTexture();
     resetGLState();
     return image;
+}
+
+bool ImageRenderManager::queueImage()
+{
+    synchronize();
+    resetGLState();
+    render();
+    ReadBack copy;
+    copy.size = QSize(std::max(1, m_imageSize.width()), std::max(1, m_imageSize.height()));
+    copy.wide = m_bitDepth == 16;
+    // A large frame is not copied, which would hold it twice more in memory:
+    // it is read from the target itself, before anything else is drawn.
+    if (quint64(copy.size.width()) * quint64(copy.size.height()) * (copy.wide ? 8 : 4) > kLargestCopiedFrameBytes) {
+        copy.direct = true;
+        m_queuedCopies.push_back(copy);
+        resetGLState();
+        return false;
+    }
+    QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    // A spare copy of another size or depth is of no use any more.
+    while (!m_spareCopies.empty()
+           && (m_spareCopies.back().size != copy.size || m_spareCopies.back().wide != copy.wide)) {
+        deleteCopy(m_spareCopies.back());
+        m_spareCopies.pop_back();
+    }
+    if (!m_spareCopies.empty()) {
+        copy = m_spareCopies.back();
+        m_spareCopies.pop_back();
+    } else {
+        copy.bytes = quint64(copy.size.width()) * quint64(copy.size.height()) * (copy.wide ? 8 : 4);
+        OpenGL::Texture::reserveGpuMemory(copy.bytes);
+        gl->glGenTextures(1, &copy.texture);
+        gl->glBindTexture(GL_TEXTURE_2D, copy.texture);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, copy.wide ? GL_RGBA16 : GL_RGBA8, copy.size.width(), copy.size.height(), 0,
+                         GL_RGBA, copy.wide ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE, nullptr);
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+        gl->glGenFramebuffers(1, &copy.framebuffer);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, copy.framebuffer);
+        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy.texture, 0);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // The frame is copied as it is (same size and format, nearest), a draw
+    // of its own that does not wait for the frame, unlike a read-back.
+    if (m_targetFramebuffer) {
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targetFramebuffer->getFBO());
+        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
+        gl->glBlitFramebuffer(0, 0, copy.size.width(), copy.size.height(), 0, 0, copy.size.width(), copy.size.height(),
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // Starts the drawing now rather than at the next wait.
+    gl->glFlush();
+    m_queuedCopies.push_back(copy);
+    resetGLState();
+    return true;
+}
+
+QImage ImageRenderManager::takeImage()
+{
+    if (m_queuedCopies.empty())
+        return QImage();
+    const ReadBack copy = m_queuedCopies.front();
+    m_queuedCopies.pop_front();
+    if (copy.direct) {
+        QImage image = fetchOutputTexture();
+        resetGLState();
+        return image;
+    }
+    const int width = copy.size.width();
+    const int height = copy.size.height();
+    QImage image(width, height, copy.wide ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+    if (!m_targetFramebuffer || image.isNull()) {
+        m_spareCopies.push_back(copy);
+        return image;
+    }
+    QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, copy.framebuffer);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, width, height, GL_RGBA, copy.wide ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE, image.bits());
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_spareCopies.push_back(copy);
+    if (copy.wide)
+        return image.mirrored(false, true);
+    OpenGL::Texture::convertFromGLImage(image, width, height, true, true);
+    return image;
+}
+
+void ImageRenderManager::deleteCopy(const ReadBack &copy)
+{
+    // Without a current context the objects went with it.
+    if (QOpenGLContext::currentContext()) {
+        QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+        gl->glDeleteFramebuffers(1, &copy.framebuffer);
+        gl->glDeleteTextures(1, &copy.texture);
+    }
+    OpenGL::Texture::releaseGpuMemory(copy.bytes);
+}
+
+void ImageRenderManager::releaseCopies()
+{
+    for (const ReadBack &copy : m_queuedCopies)
+        if (!copy.direct)
+            deleteCopy(copy);
+    for (const ReadBack &copy : m_spareCopies)
+        deleteCopy(copy);
+    m_queuedCopies.clear();
+    m_spareCopies.clear();
 }
 
 QList<QImage> ImageRenderManager::renderImages()

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QList>
 #include <QSize>
+#include <deque>
 #include <memory>
+#include <vector>
 
 namespace Oberline {
 namespace Zel {
@@ -37,6 +39,17 @@ public:
 
     void synchronize() override;
     QImage renderImage();
+    // renderImage in two halves: queueImage draws the frame and copies it
+    // aside without waiting for the drawing, so the caller can prepare the
+    // next frame while this one is still being drawn; takeImage reads back the
+    // oldest queued frame, waiting for it. Frames come back in queue order,
+    // each at the size and depth it was drawn with. A frame of more than
+    // kLargestCopiedFrameBytes is not copied (queueImage answers false) and
+    // must be taken before the next one is drawn.
+    static constexpr quint64 kLargestCopiedFrameBytes = quint64(64) << 20;
+    bool queueImage();
+    QImage takeImage();
+    int queuedImages() const { return int(m_queuedCopies.size()); }
     QList<QImage> renderImages();
     QImage fullRenderImage();
     QList<QImage> fullRenderImages();
@@ -51,6 +64,21 @@ private:
     void recreateTargetTexture();
     QImage fetchOutputTexture() const;
     QSize owningSheetSize() const;
+    // A frame copied into a texture of its own, to be read back later.
+    struct ReadBack
+    {
+        unsigned int texture = 0;
+        unsigned int framebuffer = 0;
+        QSize size;
+        bool wide = false;
+        bool direct = false; // read from the target, not copied
+        quint64 bytes = 0;
+    };
+    void deleteCopy(const ReadBack &copy);
+    void releaseCopies();
+
+    std::deque<ReadBack> m_queuedCopies;
+    std::vector<ReadBack> m_spareCopies;
 
     QSize m_imageSize;
     std::unique_ptr<Oberline::Zel::FramebufferObject> m_targetFramebuffer;

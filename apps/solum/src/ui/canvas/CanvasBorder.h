@@ -1,16 +1,21 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QMatrix4x4>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
+#include <QRect>
 #include <QSize>
+#include <QVector>
 
 namespace Hueloom {
 namespace Canvas {
 namespace UI {
 
-// The outline of one sheet, drawn on top of the canvas.
-class CanvasBorder : public QQuickPaintedItem
+// The outline of one sheet, drawn on top of the canvas. It covers the whole
+// canvas, but its picture is drawn only where the outline lies: the rest is
+// clear, and blending it over the canvas at every frame costs a full pass.
+class CanvasBorder : public QQuickItem
 {
     Q_OBJECT
     Q_PROPERTY(QSize borderSize READ borderSize WRITE setBorderSize NOTIFY borderSizeChanged)
@@ -21,7 +26,10 @@ class CanvasBorder : public QQuickPaintedItem
 public:
     explicit CanvasBorder(QQuickItem *parent = nullptr);
 
-    void paint(QPainter *painter) override;
+    void paint(QPainter *painter);
+    // The tiles of a picture, `size` texels square, near which any texel is
+    // not clear; a texel's neighbours count, as smooth drawing blends them.
+    static QVector<QRect> drawnTiles(const QImage &picture, int size);
 
     QSize borderSize() const { return m_borderSize; }
     void setBorderSize(const QSize &size);
@@ -38,11 +46,19 @@ signals:
     void borderColorChanged();
     void transformChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
 private:
+    void changed();
+
     QSize m_borderSize;
     double m_borderWidth = 1.0;
     QColor m_borderColor;
     QMatrix4x4 m_transform;
+    bool m_dirty = true;
 };
 
 } // namespace UI
