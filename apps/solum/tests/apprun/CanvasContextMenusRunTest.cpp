@@ -74,6 +74,21 @@ protected:
         ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
         screenSettles(window());
     }
+    // The part menu the right click there opens, with its Item Menu open
+    // too, saved for a look, then both closed by one Escape each.
+    void shootItemMenu(QPoint inWindow, const QString &name)
+    {
+        OpenedMenu menu;
+        ASSERT_TRUE(menus.openContextMenu(at(inWindow), &menu)) << shot(name + QStringLiteral("NotOpen")).toStdString();
+        ASSERT_TRUE(menus.walkEntries(menu, {QStringLiteral("Item Menu")}, -1));
+        screenSettles(grabScreen().rect());
+        shot(name);
+        const QImage withMenu = grabScreen();
+        input.key("Escape");
+        input.key("Escape");
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
+        screenSettles(window());
+    }
 };
 
 // A row of a table of context menu entries: what to select, where to right
@@ -267,18 +282,7 @@ TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
 
     // Item Menu: Remove Tint, Delete, Duplicate, ... as the photo's.
     ASSERT_NO_FATAL_FAILURE(select(kArtwork));
-    {
-        OpenedMenu menu;
-        ASSERT_TRUE(menus.openContextMenu(at(kArtwork), &menu));
-        ASSERT_TRUE(menus.walkEntries(menu, {QStringLiteral("Item Menu")}, -1));
-        screenSettles(grabScreen().rect());
-        shot(QStringLiteral("ContextMenuPartItemMenu"));
-        const QImage withMenu = grabScreen();
-        input.key("Escape");
-        input.key("Escape");
-        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
-        screenSettles(window());
-    }
+    ASSERT_NO_FATAL_FAILURE(shootItemMenu(kArtwork, QStringLiteral("ContextMenuPartItemMenu")));
     ASSERT_NO_FATAL_FAILURE(select(kArtwork));
     ASSERT_TRUE(menus.chooseContextEntry(at(kArtwork), "Item Menu", "Duplicate"))
         << shot(QStringLiteral("ContextMenuItemMenuNotTaken")).toStdString();
@@ -356,13 +360,13 @@ TEST_F(CanvasContextMenusRun, ItemsTreeMenuRemovesTheArtworksChildSwatches)
 TEST_F(CanvasContextMenusRun, SlxItemMenuExportsTheVariationsAsLooks)
 {
     ASSERT_NO_FATAL_FAILURE(startOnProductSample());
-    // Beside the flask the item's own menu opens, on its body the part's.
-    const QPoint product(871, 396);
+    // On the flask's body the part's menu opens, and its Item Menu holds the
+    // item's own entries (beside the flask a right click reaches the sheet,
+    // with Select using Alpha on).
     const QPoint body = flaskBody();
-    ASSERT_NO_FATAL_FAILURE(select(product));
-    ASSERT_NO_FATAL_FAILURE(shootMenu(product, QStringLiteral("ContextMenuSlxItem")));
     ASSERT_NO_FATAL_FAILURE(select(body));
     ASSERT_NO_FATAL_FAILURE(shootMenu(body, QStringLiteral("ContextMenuSlxPart")));
+    ASSERT_NO_FATAL_FAILURE(shootItemMenu(body, QStringLiteral("ContextMenuSlxItem")));
     ASSERT_TRUE(menus.chooseContextEntry(at(body), "Item Menu", "Export Variations for 3D..."))
         << shot(QStringLiteral("ContextMenuSlxNotTaken")).toStdString();
     const QString dialog = QStringLiteral("Export Variations as...");
