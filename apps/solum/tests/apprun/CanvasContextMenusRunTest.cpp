@@ -75,7 +75,8 @@ protected:
         screenSettles(window());
     }
     // The part menu the right click there opens, with its Item Menu open
-    // too, saved for a look, then both closed by one Escape each.
+    // too, saved for a look; one Escape closes both, the second leaves the
+    // selection.
     void shootItemMenu(QPoint inWindow, const QString &name)
     {
         OpenedMenu menu;
@@ -367,6 +368,7 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuExportsTheVariationsAsLooks)
     ASSERT_NO_FATAL_FAILURE(select(body));
     ASSERT_NO_FATAL_FAILURE(shootMenu(body, QStringLiteral("ContextMenuSlxPart")));
     ASSERT_NO_FATAL_FAILURE(shootItemMenu(body, QStringLiteral("ContextMenuSlxItem")));
+    ASSERT_NO_FATAL_FAILURE(select(body));
     ASSERT_TRUE(menus.chooseContextEntry(at(body), "Item Menu", "Export Variations for 3D..."))
         << shot(QStringLiteral("ContextMenuSlxNotTaken")).toStdString();
     const QString dialog = QStringLiteral("Export Variations as...");

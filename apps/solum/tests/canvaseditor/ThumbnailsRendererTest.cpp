@@ -24,6 +24,25 @@ protected:
         ExportFixture::SetUp();
     }
 
+    // The fixture's sheet (the document's first) at 192 x 108 with a red
+    // square and the variations One and Two.
+    struct RedSquare
+    {
+        ObjectPointer<SolidItem> item;
+        VariationSP first;
+        VariationSP second;
+    };
+    RedSquare redSquareInTwoVariations()
+    {
+        sheet->setSize(QSizeF(192, 108));
+        sheet->workingVariation()->addMissingObjects();
+        RedSquare made;
+        made.item = addSolid(sheet, QStringLiteral("red"), QSizeF(40, 40), qRgba(255, 0, 0, 255));
+        made.first = addVariation(sheet, 1, QStringLiteral("One"));
+        made.second = addVariation(sheet, 2, QStringLiteral("Two"));
+        return made;
+    }
+
     // Milliseconds from `start` until the object's thumbnail is set, -1 when
     // it is not set within the limit.
     static qint64 whenThumbnailSet(Object *object, const QElapsedTimer &start, int limit = 4000)
@@ -55,13 +74,11 @@ TEST(ThumbnailSize, FitsTheBoxOfTwoHundredEightyEightBySixtyTwo)
 
 TEST_F(ThumbnailsFixture, SheetOneSecondAfterTheLastChangeThenOneVariationATick)
 {
-    // The fixture's sheet is the document's first.
     const SheetItemSP card = sheet;
-    card->setSize(QSizeF(192, 108));
-    card->workingVariation()->addMissingObjects();
-    const auto item = addSolid(card, QStringLiteral("red"), QSizeF(40, 40), qRgba(255, 0, 0, 255));
-    const VariationSP first = addVariation(card, 1, QStringLiteral("One"));
-    const VariationSP second = addVariation(card, 2, QStringLiteral("Two"));
+    const RedSquare square = redSquareInTwoVariations();
+    const auto &item = square.item;
+    const VariationSP &first = square.first;
+    const VariationSP &second = square.second;
     card->setThumbnailsDirty(false);
 
     ThumbnailsRenderer renderer(nullptr);
@@ -166,11 +183,10 @@ TEST_F(ThumbnailsFixture, SheetWithoutHeightIsSkippedUntilItHasOne)
 TEST_F(ThumbnailsFixture, APictureDrawnAgainAlikeIsNotSetAgain)
 {
     const SheetItemSP card = sheet;
-    card->setSize(QSizeF(192, 108));
-    card->workingVariation()->addMissingObjects();
-    const auto item = addSolid(card, QStringLiteral("red"), QSizeF(40, 40), qRgba(255, 0, 0, 255));
-    const VariationSP first = addVariation(card, 1, QStringLiteral("One"));
-    const VariationSP second = addVariation(card, 2, QStringLiteral("Two"));
+    const RedSquare square = redSquareInTwoVariations();
+    const auto &item = square.item;
+    const VariationSP &first = square.first;
+    const VariationSP &second = square.second;
     ThumbnailsRenderer renderer(nullptr);
     renderer.setSheet(card.data());
     const auto drawnThrough = [&](const std::function<void()> &change) {

@@ -135,6 +135,38 @@ protected:
 
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
 
+    // The colours tintedVariations() gives its variations, in their order.
+    static QList<QColor> tintColours()
+    {
+        return {QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.5, 0.2), QColor::fromRgbF(0.2, 0.2, 0.9)};
+    }
+    // A 12 x 8 sheet "Card" whose white solid on its left half takes its tint
+    // from the second swatch of each variation's own palette (files named by
+    // palettePrefix): variations V1 to V3, tinted with tintColours().
+    QList<VariationSP> tintedVariations(const QString &palettePrefix)
+    {
+        const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(12, 8));
+        ObjectPointer<SolidItem> tinted(new SolidItem(document.data(), 0xFFFFFFFF));
+        tinted->setSize(QSizeF(6, 8));
+        tinted->insertToParent(card.data(), -1, false);
+        card->workingVariation()->addMissingObjects();
+        const QList<QColor> colours = tintColours();
+        QList<VariationSP> list;
+        for (int i = 0; i < colours.size(); ++i) {
+            const ResourceSP palette
+                = addPalette(projectFolder, palettePrefix + QString::number(i) + QStringLiteral(".jpl"),
+                             {QColor(Qt::black), colours.at(i)});
+            VariationSP variation = addVariation(card, i + 1, QStringLiteral("V%1").arg(i + 1));
+            variation->addMissingObjects();
+            variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
+            SwatchSP swatch(new Swatch(QColor()));
+            swatch->setIndex(1);
+            variation->colorAssignment()->setObjectSwatch(tinted.data(), RenderedItem::TintColor, swatch.data());
+            list.append(variation);
+        }
+        return list;
+    }
+
     // States are made on insertion: the content flags are set before.
     ObjectPointer<SolidItem> addSolid(const SheetItemSP &onSheet, const QString &name, const QSizeF &size, QRgb color,
                                       bool premultiplied = true, bool srgb = true)

@@ -218,26 +218,8 @@ TEST_F(ExportFixture, LayersAreOneImagePerItemAndSourcesTheItemsOwnPixels)
 
 TEST_F(ExportFixture, EachVariationExportsWithItsOwnPaletteColours)
 {
-    const SheetItemSP a = namedSheet(QStringLiteral("Card"), QSizeF(12, 8));
-    ObjectPointer<SolidItem> tinted(new SolidItem(document.data(), 0xFFFFFFFF));
-    tinted->setSize(QSizeF(6, 8));
-    tinted->insertToParent(a.data(), -1, false);
-    a->workingVariation()->addMissingObjects();
-
-    const QList<QColor> colours
-        = {QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.5, 0.2), QColor::fromRgbF(0.2, 0.2, 0.9)};
-    QList<VariationSP> list;
-    for (int i = 0; i < colours.size(); ++i) {
-        const ResourceSP palette
-            = addPalette(projectFolder, QStringLiteral("p%1.jpl").arg(i), {QColor(Qt::black), colours.at(i)});
-        VariationSP variation = addVariation(a, i + 1, QStringLiteral("V%1").arg(i + 1));
-        variation->addMissingObjects();
-        variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
-        SwatchSP swatch(new Swatch(QColor()));
-        swatch->setIndex(1);
-        variation->colorAssignment()->setObjectSwatch(tinted.data(), RenderedItem::TintColor, swatch.data());
-        list.append(variation);
-    }
+    const QList<QColor> colours = tintColours();
+    const QList<VariationSP> list = tintedVariations(QStringLiteral("p"));
     EXPECT_EQ(exporter.exportVariationsFlat(list, 72, folder.path(), QStringLiteral("{Variation}"),
                                             QStringLiteral("png"), 90),
               QString());
@@ -480,25 +462,8 @@ TEST_F(DepthFixture, RenderManagerSwitchesItsReadBackDepth)
 // with, as a frame drawn and read at once.
 TEST_F(ExportFixture, QueuedFramesComeBackInOrderAsDrawnAtOnce)
 {
-    const SheetItemSP a = namedSheet(QStringLiteral("Card"), QSizeF(12, 8));
-    ObjectPointer<SolidItem> tinted(new SolidItem(document.data(), 0xFFFFFFFF));
-    tinted->setSize(QSizeF(6, 8));
-    tinted->insertToParent(a.data(), -1, false);
-    a->workingVariation()->addMissingObjects();
-    const QList<QColor> colours
-        = {QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.5, 0.2), QColor::fromRgbF(0.2, 0.2, 0.9)};
-    QList<VariationSP> list;
-    for (int i = 0; i < colours.size(); ++i) {
-        const ResourceSP palette
-            = addPalette(projectFolder, QStringLiteral("q%1.jpl").arg(i), {QColor(Qt::black), colours.at(i)});
-        VariationSP variation = addVariation(a, i + 1, QStringLiteral("V%1").arg(i + 1));
-        variation->addMissingObjects();
-        variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
-        SwatchSP swatch(new Swatch(QColor()));
-        swatch->setIndex(1);
-        variation->colorAssignment()->setObjectSwatch(tinted.data(), RenderedItem::TintColor, swatch.data());
-        list.append(variation);
-    }
+    const QList<QColor> colours = tintColours();
+    const QList<VariationSP> list = tintedVariations(QStringLiteral("q"));
     const quint64 budgetBefore = OpenGL::Texture::reservedGpuMemory();
     ImageRenderManager manager(QSize(12, 8));
     manager.setOutputColorSpace(Colors::sRGB);
