@@ -16,6 +16,7 @@
 // not follow how idle the machine's other cores are. Run it on a 1920x1080
 // screen (HUELOOM_XVFB_SCREEN=1920x1080x24), where the program's window is
 // 1712x872.
+#include "../common/MachineLoad.h"
 #include "AppBenchmarkSupport.h"
 #include "XInput.h"
 
@@ -146,14 +147,6 @@ double cpuMs(qint64 pid)
         return -1;
     const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return file.readAll().split(' ').value(0).toDouble();
 }
 
 // X test events without the waits the journeys' input adds after each.

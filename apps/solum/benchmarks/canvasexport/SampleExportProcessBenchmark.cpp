@@ -16,6 +16,8 @@
 // BM_ManyVariationsByCores: the sample sheet in 30 variations exported in one
 // call, on 1, 2, 4 and 8 cores; the call's own time and CPU time per
 // variation, without the process's start.
+#include "../common/MachineLoad.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -159,14 +161,6 @@ double childrenCpuSeconds()
     getrusage(RUSAGE_CHILDREN, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1.0;
-    return file.readAll().split(' ').value(0).toDouble();
 }
 
 // This process and its children on the first cores it may use, with the
