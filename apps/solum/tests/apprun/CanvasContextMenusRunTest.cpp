@@ -526,6 +526,33 @@ protected:
         return names;
     }
     QColor colourAt(QPoint inWindow) const { return grabScreen().pixelColor(at(inWindow)); }
+    // "/" opens the Sheet Palette at the window's right edge, where the sheet
+    // makes room for it; *cap is its Cap row.
+    void openSheetPalette(QPoint *cap, const QString &prefix)
+    {
+        focusWindow();
+        input.key("slash");
+        *cap = QPoint(window().right() - 115, window().top() + 120);
+        ASSERT_TRUE(waitFor([&] { return nearColour(grabScreen().pixelColor(*cap), QColor(0xf2, 0xcc, 0x8c)); }, 20000))
+            << shot(prefix + QStringLiteral("NoPalette")).toStdString();
+    }
+    // Escape from the Item Menu, with Remove Tint current, takes nothing:
+    // one Escape closes the submenu and the part menu, and with the pointer
+    // at away (off the item, so that no hovered part shows) the tint stays.
+    void escapeRemoveTint(QPoint item, QPoint away, const std::function<bool()> &stillTinted, const QString &menuShot,
+                          const QString &prefix)
+    {
+        OpenedMenu menu;
+        ASSERT_TRUE(menus.openContextMenu(at(item), &menu)) << shot(prefix + QStringLiteral("NoMenu")).toStdString();
+        ASSERT_TRUE(menus.walkEntries(menu, {QStringLiteral("Item Menu"), QStringLiteral("Remove Tint")}, -1));
+        screenSettles(grabScreen().rect());
+        shot(menuShot);
+        const QImage withMenu = grabScreen();
+        input.key("Escape");
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
+        input.move(away);
+        EXPECT_TRUE(waitFor(stillTinted, 5000)) << shot(prefix + QStringLiteral("Escaped")).toStdString();
+    }
 };
 
 } // namespace
@@ -738,13 +765,8 @@ TEST_F(ContextSampleRun, ImageItemMenuRemovesTheArtworksTint)
     auto showsCoral = [&] { return pixelsNear(grabScreen(), patch, coralBody) == all; };
     auto tinted = [&] { return pixelsNear(grabScreen(), patch, coralBody, 12) == 0; };
 
-    // "/" opens the Sheet Palette at the window's right edge, where the sheet
-    // makes room for it; its Cap row.
-    focusWindow();
-    input.key("slash");
-    const QPoint cap(window().right() - 115, window().top() + 120);
-    ASSERT_TRUE(waitFor([&] { return nearColour(grabScreen().pixelColor(cap), QColor(0xf2, 0xcc, 0x8c)); }, 20000))
-        << shot(QStringLiteral("ImageTintNoPalette")).toStdString();
+    QPoint cap;
+    ASSERT_NO_FATAL_FAILURE(openSheetPalette(&cap, QStringLiteral("ImageTint")));
     ASSERT_TRUE(waitFor(showsCoral, 20000)) << shot(QStringLiteral("ImageTintNoBody")).toStdString();
     ASSERT_TRUE(changesWindow([&] { input.click(at(body)); }));
     input.click(cap);
@@ -757,21 +779,8 @@ TEST_F(ContextSampleRun, ImageItemMenuRemovesTheArtworksTint)
     // The Cap swatch is the palette's second.
     EXPECT_EQ(swatchNames(QStringLiteral("Artwork")), QStringList{QStringLiteral("#1")});
 
-    // Escape from the Item Menu, with Remove Tint current, takes nothing.
-    {
-        OpenedMenu menu;
-        ASSERT_TRUE(menus.openContextMenu(at(body), &menu)) << shot(QStringLiteral("ImageTintNoMenu")).toStdString();
-        ASSERT_TRUE(menus.walkEntries(menu, {QStringLiteral("Item Menu"), QStringLiteral("Remove Tint")}, -1));
-        screenSettles(grabScreen().rect());
-        shot(QStringLiteral("ContextMenuImageItemMenu"));
-        const QImage withMenu = grabScreen();
-        // One Escape closes the submenu and the part menu.
-        input.key("Escape");
-        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
-        // The pointer off the artwork, so that no hovered part shows.
-        input.move(cap);
-        EXPECT_TRUE(waitFor(stillTinted, 5000)) << shot(QStringLiteral("ImageTintEscaped")).toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(escapeRemoveTint(body, cap, stillTinted, QStringLiteral("ContextMenuImageItemMenu"),
+                                             QStringLiteral("ImageTint")));
 
     ASSERT_TRUE(menus.chooseContextEntry(at(body), "Item Menu", "Remove Tint"))
         << shot(QStringLiteral("ImageTintNotTaken")).toStdString();
@@ -821,13 +830,8 @@ TEST_F(ContextSampleRun, SlxItemMenuRemovesTheProductsTint)
     ASSERT_FALSE(sample.isEmpty());
     const QMap<QString, QImage> exportedBefore = mainJobExport(folder, sample, QStringLiteral("SlxTintExportBefore"));
     ASSERT_NO_FATAL_FAILURE(startOn(sample));
-    // "/" opens the Sheet Palette at the window's right edge, where the sheet
-    // makes room for it; its Cap row.
-    focusWindow();
-    input.key("slash");
-    const QPoint cap(window().right() - 115, window().top() + 120);
-    ASSERT_TRUE(waitFor([&] { return nearColour(grabScreen().pixelColor(cap), QColor(0xf2, 0xcc, 0x8c)); }, 20000))
-        << shot(QStringLiteral("SlxTintNoPalette")).toStdString();
+    QPoint cap;
+    ASSERT_NO_FATAL_FAILURE(openSheetPalette(&cap, QStringLiteral("SlxTint")));
     screenSettles(window());
     // The flask's body as the narrowed sheet shows it, untinted.
     const QPoint body(600, 380);
@@ -850,20 +854,8 @@ TEST_F(ContextSampleRun, SlxItemMenuRemovesTheProductsTint)
     // to a part of it.
     EXPECT_EQ(swatchNames(QStringLiteral("Product")), QStringList{QStringLiteral("#1")});
 
-    // Escape from the Item Menu, with Remove Tint current, takes nothing.
-    {
-        OpenedMenu menu;
-        ASSERT_TRUE(menus.openContextMenu(at(body), &menu)) << shot(QStringLiteral("SlxTintNoMenu")).toStdString();
-        ASSERT_TRUE(menus.walkEntries(menu, {QStringLiteral("Item Menu"), QStringLiteral("Remove Tint")}, -1));
-        screenSettles(grabScreen().rect());
-        shot(QStringLiteral("ContextMenuSlxItemMenu"));
-        const QImage withMenu = grabScreen();
-        input.key("Escape");
-        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
-        // The pointer off the flask, so that no hovered part shows.
-        input.move(cap);
-        EXPECT_TRUE(waitFor(stillTinted, 5000)) << shot(QStringLiteral("SlxTintEscaped")).toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        escapeRemoveTint(body, cap, stillTinted, QStringLiteral("ContextMenuSlxItemMenu"), QStringLiteral("SlxTint")));
 
     ASSERT_TRUE(menus.chooseContextEntry(at(body), "Item Menu", "Remove Tint"))
         << shot(QStringLiteral("SlxTintNotTaken")).toStdString();
