@@ -160,6 +160,65 @@ TEST_F(ProjectTest, DocumentNamesWithControlCharactersAreSavedAndFoundAgain)
     marker->setAsset(static_cast<Asset *>(nullptr), false);
 }
 
+// A save writes the palettes a document names before the document, wherever
+// they lie in the project: when a palette's write fails, the document on disk
+// stays as it was and names no entry that is not there.
+TEST_F(ProjectTest, ADocumentIsWrittenOnlyAfterThePalettesBesideIt)
+{
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    folderHandle = fresh->initializeProject(QStringLiteral("Studio"), target.path());
+    Document *document = fresh->createDocument(QStringLiteral("Cards"));
+    ASSERT_TRUE(document && document->owningResource());
+    // Variation palettes live under the assets, which come after the
+    // documents in the project folder.
+    const ResourceSP assets = fresh->assetsDirectory().resource();
+    ASSERT_TRUE(assets);
+    const ResourceSP palettes = ResourceTypeInfo::createLoadedResource(
+        ResourceType_Directory, nullptr, QStringLiteral("Palettes"), QStringLiteral("Palettes"), assets.data(), -1);
+    const ResourceSP palette
+        = ResourceTypeInfo::createLoadedResource(ResourceType_Palette, new Palette(), QStringLiteral("Coral.jpl"),
+                                                 QStringLiteral("Coral.jpl"), palettes.data(), -1);
+    ASSERT_TRUE(palette);
+    palette->markModified();
+    document->owningResource()->markModified();
+    ASSERT_EQ(save(folderHandle), QString());
+    const QString documentPath = target.path() + QStringLiteral("/Documents/Cards.hdm");
+    const QString palettePath = target.path() + QStringLiteral("/Assets/Palettes/Coral.jpl");
+    ASSERT_TRUE(QFileInfo(palettePath).isFile());
+    QFile before(documentPath);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray saved = before.readAll();
+    before.close();
+
+    // Both changed again, and the palette's file is now a folder with a file
+    // in it, which no write replaces.
+    SheetItemSP added(new SheetItem(document));
+    added->insertToParent(document, -1, false);
+    document->owningResource()->markModified();
+    palette->markModified();
+    ASSERT_TRUE(QFile::remove(palettePath));
+    ASSERT_TRUE(QDir().mkpath(palettePath));
+    QFile blocker(palettePath + QStringLiteral("/keep"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_NE(save(folderHandle), QString());
+    QFile after(documentPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), saved);
+    EXPECT_TRUE(document->owningResource()->isModified());
+
+    // With the palette's place free again, both are written.
+    ASSERT_TRUE(QDir(palettePath).removeRecursively());
+    ASSERT_EQ(save(folderHandle), QString());
+    EXPECT_TRUE(QFileInfo(palettePath).isFile());
+    after.close();
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_NE(after.readAll(), saved);
+    EXPECT_FALSE(document->owningResource()->isModified());
+    added->removeFromParent();
+}
+
 TEST_F(ProjectTest, CopyWithoutPathLivesInANewTemporaryFolderWithTheSavedFiles)
 {
     QTemporaryDir source;

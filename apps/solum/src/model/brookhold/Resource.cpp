@@ -1209,6 +1209,20 @@ void Resource::replaceResource(const ResourceHandle &oldHandle, const ResourceHa
 
 AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressListener *listener, SaveMode saveMode)
 {
+    if (saveMode == SaveMode_Root)
+        return saveInPass(error, interactive, listener, saveMode, SavePass::Everything);
+    // A document names entries of the palettes and pictures beside it: those
+    // are written first, so that a save cut short never leaves a document on
+    // disk pointing at entries that are not.
+    const AssetLoader::EErrors result = saveInPass(error, interactive, listener, saveMode, SavePass::AllButDocuments);
+    if (result != AssetLoader::Success)
+        return result;
+    return saveInPass(error, interactive, listener, saveMode, SavePass::DocumentsOnly);
+}
+
+AssetLoader::EErrors Resource::saveInPass(QString &error, bool interactive, IProgressListener *listener,
+                                          SaveMode saveMode, SavePass pass)
+{
     ResourceSP repository;
     ObjectMutexLocker locker(mutex());
     // A repository at the top of the tree saves through itself.
@@ -1221,7 +1235,9 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
     }
     auto *repo = static_cast<Repository *>(repository.data());
 
-    if (saveMode != SaveMode_Children && m_isModified) {
+    const bool isDocument = m_resourceType == ResourceType_CanvasDocument;
+    const bool ownPass = pass == SavePass::Everything || (pass == SavePass::DocumentsOnly) == isDocument;
+    if (saveMode != SaveMode_Children && ownPass && m_isModified) {
         bool changedMeanwhile = false;
         // A folder made in memory has no asset: saving it makes the folder,
         // or the repository's next look at the disk would take it away.
@@ -1251,16 +1267,18 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
     }
 
     if (saveMode != SaveMode_Root) {
-        if (repository.data() == this)
-            repo->commitChildRemovals(QString());
-        else
-            repo->commitChildRemovals(repositoryStringId());
+        if (pass != SavePass::DocumentsOnly) {
+            if (repository.data() == this)
+                repo->commitChildRemovals(QString());
+            else
+                repo->commitChildRemovals(repositoryStringId());
+        }
         const QList<ResourceSP> children = childResources();
         locker.unlock();
         for (const ResourceSP &child : children) {
             if (!child)
                 continue;
-            const AssetLoader::EErrors result = child->save(error, interactive, listener, SaveMode_Tree);
+            const AssetLoader::EErrors result = child->saveInPass(error, interactive, listener, SaveMode_Tree, pass);
             if (result != AssetLoader::Success)
                 return result;
         }

@@ -247,6 +247,15 @@ private slots:
     void onAssetChanged();
 
 private:
+    // Which resources one walk over a tree writes.
+    enum class SavePass
+    {
+        Everything,
+        AllButDocuments,
+        DocumentsOnly
+    };
+    AssetLoader::EErrors saveInPass(QString &error, bool interactive, IProgressListener *listener, SaveMode saveMode,
+                                    SavePass pass);
     friend class Manager;
     friend class Repository;
     friend class ResourceHandle;
