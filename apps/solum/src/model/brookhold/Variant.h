@@ -131,10 +131,15 @@ private:
     void announceVariantChanged();
     void ownHandleAppeared(ResourceHandle *handle) override;
     void ownHandleRemoved(ResourceHandle *handle) override;
+    void ownHandleObjectChanged(ResourceHandle *handle, Object *object, const QString &property) override;
+    void ownHandleMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                        int newIndex) override;
+    void ownHandleChildMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                             int newIndex) override;
+    void ownHandleReferenceTargetChanged(ResourceHandle *handle) override;
     // The filter's notices reach the variant once it first changes or is
     // handed out: most variants' filters never change.
     void connectFilter();
-    void connectSource();
     // setBrookhold with what the handle holds, read once.
     void setBrookholdFound(const QString &sourceId, const ResourceSP &source);
     void resetCache()
@@ -152,9 +157,6 @@ private:
     QString variantIdentifier();
 
     ResourceHandle m_brookhold;
-    // Whether m_brookhold's signals are connected (once it first names a
-    // source); guarded by the mutex.
-    bool m_sourceConnected = false;
     int m_variantIndex = 0;
     ResourceHandle m_variant;
     bool m_isResolvingVariant = false;
