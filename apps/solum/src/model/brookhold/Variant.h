@@ -69,6 +69,8 @@ public:
     // The chosen resource itself, read without copying the chosen handle
     // (a copy binds to the resource and lets go of it again).
     ResourceSP variantResource();
+    // The chosen resource's identifier, variant(false)'s, read the same way.
+    QString variantIdentifier();
     int variantType();
     int variantCount();
     int effectiveVariantIndex();
@@ -151,10 +153,8 @@ private:
     // The source's and a chosen handle's resource, when they may be looked up.
     ResourceSP sourceResource() const;
     ResourceSP resolved(const ResourceHandle &handle) const;
-    // The identifiers of the source and of the chosen resource, read without
-    // copying their handles.
+    // The source's identifier, read without copying its handle.
     QString brookholdIdentifier() const;
-    QString variantIdentifier();
 
     ResourceHandle m_brookhold;
     int m_variantIndex = 0;
