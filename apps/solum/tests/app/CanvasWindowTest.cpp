@@ -310,6 +310,39 @@ TEST_F(CanvasWindowTest, ThePropertiesButtonShowsThePopoverOfTheSelectionsKind)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 2000));
 }
 
+// The popovers a click on the sheet asks for are made while the window
+// waits, and only those: the first click on each kind then makes none.
+TEST_F(CanvasWindowTest, ThePopoversOfTheSheetsKindsAreMadeBeforeTheFirstClick)
+{
+    ASSERT_TRUE(open());
+    auto *image = addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("Plain"));
+    auto evaluate = [&](const QString &code) {
+        QQmlExpression expression(qmlContext(viewer), viewer, code);
+        const QVariant value = expression.evaluate();
+        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+        return value;
+    };
+    auto made = [&](const char *kind) {
+        return evaluate(QStringLiteral("!!itemsManager.propertiesManager.popovers['%1']").arg(QLatin1String(kind)))
+            .toBool();
+    };
+    auto count = [&] {
+        return evaluate(QStringLiteral("Object.keys(itemsManager.propertiesManager.popovers).length")).toInt();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made("SheetItemPopover") && made("ImageItemPopover"); }, 20000));
+    // An item added later gets its kind's popover too.
+    auto *text = addItem<Hueloom::Canvas::TextItem>(QStringLiteral("Words"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made("TextItemPopover"); }, 20000));
+    EXPECT_FALSE(made("PaletteItemPopover"));
+    EXPECT_FALSE(made("TableItemPopover"));
+    const int before = count();
+    for (const QList<Hueloom::Canvas::BaseItem *> &selection :
+         {QList<Hueloom::Canvas::BaseItem *>{image}, {text}, {}}) {
+        select(selection);
+        EXPECT_EQ(count(), before);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 // What a QML window asks of its controller: further windows, a new canvas
-// project, closing that the QML may veto, the modifier keys.
+// project, closing that the QML may veto, the modifier keys, and no
+// needless repaint when the window is activated or deactivated.
 #include "AppTestSupport.h"
 
 #include "model/MetaTypes.h"
@@ -13,17 +14,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPalette>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQuickWidget>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
+#include <functional>
 #include <memory>
 
 using Hueloom::Canvas::UI::WindowController;
@@ -201,6 +207,62 @@ TEST_F(WindowControllerTest, ModifierKeysAreReportedAndOtherKeysAreNot)
     EXPECT_EQ(modifiers.at(1), (QVariantList{int(Qt::Key_Shift), false}));
     EXPECT_EQ(window->screenPixelRatio(), 1.0f);
     EXPECT_EQ(window->dpi(), float(window->windowHandle()->screen()->logicalDotsPerInch()));
+    window->close();
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Each repaint composes the whole window again; going to another window and
+// back changes nothing the QML draws, so it must not cost one.
+TEST_F(WindowControllerTest, ActivationChangesDoNotRepaintTheWindow)
+{
+    // The program's style, like most, gives inactive windows other colours.
+    const QPalette original = QApplication::palette();
+    QPalette styled = original;
+    styled.setColor(QPalette::Active, QPalette::HighlightedText, QColor(58, 58, 58));
+    styled.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(30, 30, 30));
+    QApplication::setPalette(styled);
+    const std::unique_ptr<void, std::function<void(void *)>> restore(
+        &styled, [original](void *) { QApplication::setPalette(original); });
+    QPointer<WindowController> window = open(QStringLiteral("Hueloom/Dialogs/LegalWindow.qml"));
+    ASSERT_TRUE(window);
+    auto *quick = window->findChild<QQuickWidget *>();
+    ASSERT_TRUE(quick);
+    PaintCounter painted;
+    quick->installEventFilter(&painted);
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QApplication::setActiveWindow(window.data());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+    // A repaint asked for by an activation change is a posted update
+    // request: once the posted events are through, it would have come.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    painted.count = 0;
+    for (QWidget *active : {static_cast<QWidget *>(&other), static_cast<QWidget *>(window.data())}) {
+        QApplication::setActiveWindow(active);
+        EXPECT_EQ(window->isActiveWindow(), active == window.data());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(painted.count, 0);
+    // The window still repaints when asked.
+    quick->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.count > 0; }));
+    quick->removeEventFilter(&painted);
     window->close();
 }
 

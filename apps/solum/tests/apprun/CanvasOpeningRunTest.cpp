@@ -112,3 +112,51 @@ TEST_F(CanvasOpeningRun, ARefusedOpenLeavesTheOpenProjectShownUnderItsTitle)
     EXPECT_EQ(photoBounds(grabScreen(), sampleCanvas()), photo) << picture.toStdString();
     quitAndCheckLog();
 }
+
+// A project named at start is read and drawn while the splash shows, so
+// that the window's first frame holds it.
+TEST_F(CanvasOpeningRun, AProjectNamedAtStartIsInTheWindowsFirstFrame)
+{
+    const QString sample = copySample();
+    ASSERT_FALSE(sample.isEmpty()) << journeySampleOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    const QString withProject = QStringLiteral("First frame with the opened canvas project");
+    ASSERT_TRUE(app->waitForLog(withProject)) << notes().toStdString();
+    const QString log = folder.log();
+    const int opened = log.indexOf(QStringLiteral("Opened the canvas project"));
+    const int splashGone = log.indexOf(QStringLiteral("The splash screen may go"));
+    const int firstFrame = log.indexOf(kCanvasWindowShown);
+    ASSERT_GE(opened, 0) << notes().toStdString();
+    EXPECT_LT(opened, splashGone) << notes().toStdString();
+    EXPECT_LT(splashGone, firstFrame) << notes().toStdString();
+    // Nothing was opened after the window first showed.
+    EXPECT_LE(firstFrame, log.indexOf(withProject)) << notes().toStdString();
+    screenSettles(window());
+    EXPECT_FALSE(photoBounds(grabScreen(), sampleCanvas()).isEmpty())
+        << shot(QStringLiteral("CanvasOpeningNamedAtStart")).toStdString();
+    quitAndCheckLog();
+}
+
+// A 3D project named at start that cannot be read says why in a box once the
+// splash went, as when it was read after the splash, and the window then
+// shows an unsaved project.
+TEST_F(CanvasOpeningRun, AnUnreadableProjectNamedAtStartSaysWhyOnceTheSplashWent)
+{
+    const QString file = folder.documents() + QStringLiteral("/Broken.slx");
+    QFile cut(file);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_GT(cut.write("not a project"), 0);
+    cut.close();
+
+    app.reset(new AppProcess(folder, {file}, extraEnvironment));
+    ASSERT_TRUE(windowShown(QStringLiteral("Error"), 60000))
+        << titles() << " " << shot(QStringLiteral("CanvasOpeningNoError")).toStdString() << " " << why();
+    const QString log = folder.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("The splash screen may go"))) << notes().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Can't open project ") + file)) << notes().toStdString();
+    EXPECT_FALSE(log.contains(kCanvasWindowShown)) << notes().toStdString();
+    input.key("Return");
+    ASSERT_TRUE(windowGone(QStringLiteral("Error"))) << titles();
+    EXPECT_TRUE(windowShown(QStringLiteral("Unsaved Project") + kTitleSuffix, 30000)) << titles();
+    quitAndCheckLog();
+}

@@ -5,9 +5,11 @@
 #include "model/brookhold/ResourceHandle.h"
 #include "model/brookhold/Variant.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace ProviderTest;
@@ -360,6 +362,164 @@ TEST_F(FilterVariantTest, ASourceThatGoesAndReturnsIsHeardByTheVariantAndItsCopy
     for (Variant *v : {&variant, &copy}) {
         EXPECT_EQ(v->variant(false).stringIdentifier(), "/R/img/a.png");
     }
+}
+
+// What a variant hears of its source, heard by each of many variants of one
+// source alike, after some of them were let go (every other one, so that the
+// source's list of them is compacted) and whatever the order they came in.
+TEST_F(FilterVariantTest, EveryVariantOfASourceHearsEachOfItsChanges)
+{
+    // Each case has a folder of its own with a.png, b.png and c.png; a
+    // case with a link reads a folder holding one link to a.png.
+    struct Case
+    {
+        const char *how;
+        bool throughLink;
+        std::function<void(const ResourceSP &folder, const QString &path)> change;
+    };
+    const std::vector<Case> cases{
+        {"a candidate added", false,
+         [](const ResourceSP &folder, const QString &) {
+             ResourceTypeInfo::createResource(ObjectSP(folder), ResourceType_Image, new Text(nullptr), "d.png", false,
+                                              false, -1, false);
+         }},
+        {"a candidate removed", false,
+         [](const ResourceSP &folder, const QString &) { childNamed(folder, "b.png")->removeFromParent(); }},
+        {"the chosen one renamed", false,
+         [](const ResourceSP &folder, const QString &) {
+             childNamed(folder, "a.png")->setStringIdentifier("first.png");
+         }},
+        {"the chosen link retargeted", true,
+         [](const ResourceSP &folder, const QString &path) {
+             auto *retargeted = new Link(nullptr);
+             retargeted->setLinkTarget(path + "/b.png");
+             childNamed(folder, "toA")->setAsset(retargeted, false);
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("case%1").arg(n++);
+        const ResourceSP folder = repo->createSubDirectory(name, false);
+        for (const char *image : {"a.png", "b.png", "c.png"})
+            make(folder, ResourceType_Image, image, new Text(nullptr));
+        const QString path = "/R/" + name;
+        ResourceSP source = folder;
+        if (c.throughLink) {
+            source = repo->createSubDirectory(name + "links", false);
+            auto *link = new Link(nullptr);
+            link->setLinkTarget(path + "/a.png");
+            make(source, ResourceType_Link, "toA", link);
+        }
+        std::vector<std::unique_ptr<Variant>> variants;
+        for (int i = 0; i < 40; ++i) {
+            if (i % 2 && !variants.empty()) {
+                variants.emplace_back(new Variant(*variants.front()));
+                continue;
+            }
+            variants.emplace_back(new Variant(ResourceFilter(ResourceType_Image, true), 0));
+            variants.back()->setBrookhold(ResourceHandle(source));
+        }
+        for (size_t i = 0; i < variants.size(); i += 2)
+            variants[i].reset();
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        std::vector<std::unique_ptr<Variant>> kept;
+        for (std::unique_ptr<Variant> &variant : variants) {
+            if (!variant)
+                continue;
+            ASSERT_FALSE(variant->variant(false).stringIdentifier().isEmpty()) << c.how;
+            spies.emplace_back(new QSignalSpy(variant.get(), &Variant::variantChanged));
+            kept.push_back(std::move(variant));
+        }
+        c.change(c.throughLink ? source : folder, path);
+        ASSERT_EQ(spies.size(), 20u);
+        const int first = spies.front()->count();
+        EXPECT_GE(first, 1) << c.how;
+        for (size_t i = 0; i < spies.size(); ++i)
+            EXPECT_EQ(spies[i]->count(), first) << c.how << ", variant " << i;
+        spies.clear();
+        kept.clear();
+        folder->removeFromParent();
+        if (source != folder)
+            source->removeFromParent();
+    }
+}
+
+// A variant let go by another's receiver while the source is telling them is
+// told no more, and one made meanwhile hears from the next change on.
+TEST_F(FilterVariantTest, VariantsLetGoOrMadeWhileTheirSourceTellsThem)
+{
+    const ResourceFilter filter(ResourceType_Image, true);
+    std::vector<std::unique_ptr<Variant>> variants;
+    for (int i = 0; i < 8; ++i) {
+        variants.emplace_back(new Variant(filter, 0));
+        variants.back()->setBrookhold(ResourceHandle(images));
+        ASSERT_EQ(variants.back()->variant(false).stringIdentifier(), "/R/img/a.png");
+    }
+    std::unique_ptr<Variant> late;
+    bool once = true;
+    QObject::connect(variants.front().get(), &Variant::variantChanged, [&] {
+        if (!once)
+            return;
+        once = false;
+        for (size_t i = 1; i < variants.size(); i += 2)
+            variants[i].reset();
+        late.reset(new Variant(filter, 1));
+        late->setBrookhold(ResourceHandle(images));
+    });
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (size_t i = 0; i < variants.size(); i += 2)
+        spies.emplace_back(new QSignalSpy(variants[i].get(), &Variant::variantChanged));
+
+    make(images, ResourceType_Image, "d.png");
+    ASSERT_TRUE(late);
+    for (size_t i = 0; i < spies.size(); ++i)
+        EXPECT_GE(spies[i]->count(), 1) << "variant " << 2 * i;
+    ASSERT_EQ(late->variant(false).stringIdentifier(), "/R/img/b.png");
+
+    QSignalSpy lateChanged(late.get(), &Variant::variantChanged);
+    for (const std::unique_ptr<QSignalSpy> &spy : spies)
+        spy->clear();
+    childNamed(images, "a.png")->removeFromParent();
+    EXPECT_GE(lateChanged.count(), 1);
+    for (size_t i = 0; i < spies.size(); ++i)
+        EXPECT_GE(spies[i]->count(), 1) << "variant " << 2 * i;
+    EXPECT_EQ(late->variant(false).stringIdentifier(), "/R/img/c.png");
+    EXPECT_EQ(variants.front()->variant(false).stringIdentifier(), "/R/img/b.png");
+}
+
+// A source let go before its variants: they dangle, bind to the folder that
+// takes its place, hear that folder's changes, and go last without harm.
+TEST_F(FilterVariantTest, VariantsOutliveTheirSourceAndFollowTheOneInItsPlace)
+{
+    ResourceSP folder = repo->createSubDirectory("shots", false);
+    make(folder, ResourceType_Image, "x.png");
+    std::vector<std::unique_ptr<Variant>> variants;
+    for (int i = 0; i < 6; ++i) {
+        // Not watching for embedded data, which holds the source.
+        variants.emplace_back(new Variant(ResourceFilter(ResourceType_Image, false), 0));
+        // Unresolved, so that only the source handles hold the folder.
+        variants.back()->setBrookhold(ResourceHandle(folder));
+        ASSERT_EQ(variants.back()->variantCount(), 1);
+    }
+    QPointer<Resource> gone(folder.data());
+    folder->removeFromParent();
+    folder.reset();
+    EXPECT_TRUE(gone.isNull()) << "nothing holds the folder once it left the tree";
+    for (const std::unique_ptr<Variant> &variant : variants) {
+        EXPECT_EQ(variant->variantCount(), 0);
+        EXPECT_TRUE(variant->isBroken());
+    }
+
+    const ResourceSP again = repo->createSubDirectory("shots", false);
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const std::unique_ptr<Variant> &variant : variants)
+        spies.emplace_back(new QSignalSpy(variant.get(), &Variant::variantChanged));
+    make(again, ResourceType_Image, "y.png");
+    for (size_t i = 0; i < variants.size(); ++i) {
+        EXPECT_GE(spies[i]->count(), 1) << "variant " << i;
+        EXPECT_EQ(variants[i]->variant(false).stringIdentifier(), "/R/shots/y.png") << "variant " << i;
+    }
+    again->removeFromParent();
 }
 
 } // namespace

@@ -106,6 +106,25 @@ CanvasViewport {
         function onSlxEditorClosed() { Viewer.onSlxEditorClosed() }
     }
 
+    // The properties popovers of the sheet's kinds of items are made while
+    // the window waits after showing the sheet, one at a time, rather than
+    // on the first click on each kind, which then loaded their QML and drew
+    // several frames more. A click before then makes its own as it did.
+    Timer {
+        id: preparePopoversTimer
+        interval: 1000
+        onTriggered: {
+            var manager = viewer.itemsManager ? viewer.itemsManager.propertiesManager : null
+            if (manager && manager.prepareNext()) {
+                interval = 200
+                restart()
+            }
+        }
+    }
+    function preparePopoversLater() {
+        preparePopoversTimer.interval = 1000
+        preparePopoversTimer.restart()
+    }
     function zoomToFit() { zoomToFitInternal(itemsManager ? itemsManager.selectedItems : []) }
     // The pointer left the window or a menu took it: the next press is a new pick.
     function forgetPointer() { Viewer.forgetPointer() }

@@ -148,7 +148,11 @@ Object::Object(const Object &other)
     m_generatedFrom = other.generatedFrom();
     {
         ObjectMutexLocker locker(other.m_mutex);
-        QObject::setObjectName(other.objectName());
+        // Setting even an empty name gives the QObject its extra data, an
+        // allocation that copies of states and variants mostly need not.
+        const QString objectName = other.objectName();
+        if (!objectName.isEmpty())
+            QObject::setObjectName(objectName);
         m_identifier = other.m_identifier;
         m_name = other.m_name;
         m_thumbnail = other.m_thumbnail;

@@ -241,6 +241,49 @@ void Resource::movedLast(quint64 mark, Object *object, Object *oldParent, int ol
     });
 }
 
+// Each connection takes the place the first hearer's own would have had
+// among the receivers; the hearers are told in the order they bound.
+const std::shared_ptr<Resource::Followers> &Resource::hearers()
+{
+    std::call_once(m_hearersMade, [this] {
+        // Held by the connections too: the resource's own members go before
+        // its connections do.
+        const std::shared_ptr<Followers> list = std::make_shared<Followers>();
+        m_hearers = list;
+        using Moved = void (Object::*)(Object *, Object *, int, Object *, int);
+        connect(
+            this, qOverload<Object *, const QString &>(&Object::objectChanged), this,
+            [list](Object *object, const QString &property) {
+                list->tellEach([&](ResourceHandle *handle) { handle->onObjectChanged(object, property); });
+            },
+            Qt::DirectConnection);
+        connect(
+            this, static_cast<Moved>(&Object::objectMoved), this,
+            [list](Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) {
+                list->tellEach([&](ResourceHandle *handle) {
+                    handle->relayMoved(object, oldParent, oldIndex, newParent, newIndex);
+                });
+            },
+            Qt::DirectConnection);
+        connect(
+            this, static_cast<Moved>(&Object::objectChildMoved), this,
+            [list](Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) {
+                list->tellEach([&](ResourceHandle *handle) {
+                    handle->relayChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+                });
+            },
+            Qt::DirectConnection);
+        connect(
+            this, &Resource::referenceTargetChanged, this,
+            [list](Resource *resource, Resource *oldTarget) {
+                list->tellEach(
+                    [&](ResourceHandle *handle) { handle->relayReferenceTargetChanged(resource, oldTarget); });
+            },
+            Qt::DirectConnection);
+    });
+    return m_hearers;
+}
+
 namespace {
 
 using DependentTable = QHash<QString, QSet<QString>>;

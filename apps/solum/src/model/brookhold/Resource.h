@@ -264,6 +264,9 @@ private:
     using Followers = CallList<ResourceHandle>;
 
     void setUp();
+    // The handles whose owners hear this resource, made with the one
+    // connection for each notice that passes it on to all of them.
+    const std::shared_ptr<Followers> &hearers();
     void connectAsset(Asset *asset, bool loading);
     void disconnectAsset(Asset *asset);
     Repository *repositoryLocked() const;
@@ -319,6 +322,9 @@ private:
     // receivers of its signals: a shared image has one per state naming it.
     // Shared with them, since a weak handle may outlive the resource.
     const std::shared_ptr<Followers> m_followers = std::make_shared<Followers>();
+    // Made when the first hearer binds: most resources have none.
+    std::once_flag m_hearersMade;
+    std::shared_ptr<Followers> m_hearers;
 };
 
 } // namespace Brookhold

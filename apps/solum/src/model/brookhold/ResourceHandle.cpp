@@ -142,17 +142,24 @@ ResourceHandle::~ResourceHandle()
         return;
     std::shared_ptr<CallList<ResourceHandle>> followed;
     quint64 serial = 0;
+    std::shared_ptr<CallList<ResourceHandle>> heard;
+    quint64 hearSerial = 0;
     {
         ObjectMutexLocker locker(m_mutex);
         m_dying = true;
         followed = m_followed;
         serial = m_followSerial;
+        heard = m_hearing;
+        hearSerial = m_hearSerial;
         unbindFromResource();
     }
     // A move told on another thread may still be inside this handle, waiting
     // for its lock: it ends, seeing the handle dying, before the handle goes.
     if (followed)
         followed->waitForCallsTo(serial);
+    // So may a notice passed on to the owner.
+    if (heard)
+        heard->waitForCallsTo(hearSerial);
 }
 
 void ResourceHandle::construct(Resource *resource)
@@ -244,8 +251,12 @@ void ResourceHandle::bindToResource()
         if (!m_isWeak)
             resource->incReferences();
         for (int slot = Bound_PassMoved; slot < Bound_Destroyed; ++slot) {
-            if (m_heard & (1u << slot))
+            if ((m_heard & (1u << slot)) && !isHeardThroughResource(slot))
                 connectToBound(slot);
+        }
+        if (m_ownerHears) {
+            m_hearing = resource->hearers();
+            m_hearSerial = m_hearing->add(this);
         }
         if (m_isWeak)
             connectToBound(Bound_Destroyed);
@@ -291,7 +302,7 @@ void ResourceHandle::connectNotify(const QMetaMethod &signal)
     if (m_heard & (1u << slot))
         return;
     m_heard |= quint8(1u << slot);
-    if (!m_boundResource)
+    if (!m_boundResource || isHeardThroughResource(slot))
         return;
     connectToBound(slot);
 }
@@ -535,6 +546,9 @@ void ResourceHandle::onObjectChanged(Object *resource, const QString &property)
         emit objectChanged(QStringLiteral("resource"));
         emit resourceChanged(this);
     }
+    // Only the resource's hearers reach this with an owner that hears.
+    if (m_ownerHears && m_owner && !signalsBlocked())
+        m_owner->ownHandleObjectChanged(this, resource, property);
     emit objectChanged(resource, property);
 }
 
@@ -548,10 +562,42 @@ void ResourceHandle::onResourceMoved(Object *, Object *oldParent, int, Object *n
 // here, never waited for (the destructor waits once it has let go).
 void ResourceHandle::stopFollowing()
 {
+    if (m_hearing) {
+        m_hearing->unlist(m_hearSerial);
+        m_hearing.reset();
+    }
     if (!m_followed)
         return;
     m_followed->unlist(m_followSerial);
     m_followed.reset();
+}
+
+bool ResourceHandle::isHeardThroughResource(int slot) const
+{
+    return m_ownerHears
+           && (slot == Bound_PassMoved || slot == Bound_PassChildMoved || slot == Bound_Changed
+               || slot == Bound_PassReferenceTarget);
+}
+
+void ResourceHandle::relayMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    if (m_owner && !signalsBlocked())
+        m_owner->ownHandleMoved(this, object, oldParent, oldIndex, newParent, newIndex);
+    emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void ResourceHandle::relayChildMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    if (m_owner && !signalsBlocked())
+        m_owner->ownHandleChildMoved(this, object, oldParent, oldIndex, newParent, newIndex);
+    emit objectChildMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void ResourceHandle::relayReferenceTargetChanged(Resource *resource, Resource *oldTarget)
+{
+    if (m_owner && !signalsBlocked())
+        m_owner->ownHandleReferenceTargetChanged(this);
+    emit referenceTargetChanged(resource, oldTarget);
 }
 
 void ResourceHandle::onBoundResourceDestroyed()

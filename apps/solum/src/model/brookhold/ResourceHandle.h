@@ -19,12 +19,41 @@ class ResourceHandle;
 
 // Hears a handle's appearing and vanishing before any connection to it does:
 // the object that holds the handle as a member, without connections of its
-// own. Neither copied nor assigned with the handle.
+// own. Neither copied nor assigned with the handle. An owner that hears the
+// resource too is told of its changes, moves and reference target before
+// the handle's own signals go out.
 class ResourceHandleOwner
 {
 public:
     virtual void ownHandleAppeared(ResourceHandle *handle) = 0;
     virtual void ownHandleRemoved(ResourceHandle *handle) = 0;
+    virtual void ownHandleObjectChanged(ResourceHandle *handle, Object *object, const QString &property)
+    {
+        Q_UNUSED(handle)
+        Q_UNUSED(object)
+        Q_UNUSED(property)
+    }
+    virtual void ownHandleMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex,
+                                Object *newParent, int newIndex)
+    {
+        Q_UNUSED(handle)
+        Q_UNUSED(object)
+        Q_UNUSED(oldParent)
+        Q_UNUSED(oldIndex)
+        Q_UNUSED(newParent)
+        Q_UNUSED(newIndex)
+    }
+    virtual void ownHandleChildMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex,
+                                     Object *newParent, int newIndex)
+    {
+        Q_UNUSED(handle)
+        Q_UNUSED(object)
+        Q_UNUSED(oldParent)
+        Q_UNUSED(oldIndex)
+        Q_UNUSED(newParent)
+        Q_UNUSED(newIndex)
+    }
+    virtual void ownHandleReferenceTargetChanged(ResourceHandle *handle) { Q_UNUSED(handle) }
 
 protected:
     ~ResourceHandleOwner() = default;
@@ -74,7 +103,15 @@ public:
     // copying a handle only to copy it again binds and lets go twice.
     void readHeld(QString &identifier, ResourceSP &resource) const;
 
-    void setOwner(ResourceHandleOwner *owner) { m_owner = owner; }
+    // Set before the handle first binds. An owner that hears the resource
+    // is reached through the resource's list of hearers instead of
+    // connections of the handle's own: a folder that every state of every
+    // variation names would otherwise carry several connections for each.
+    void setOwner(ResourceHandleOwner *owner, bool hearsResource = false)
+    {
+        m_owner = owner;
+        m_ownerHears = hearsResource;
+    }
 
     bool operator==(const ResourceHandle &other) const { return m_stringIdentifier == other.m_stringIdentifier; }
     bool operator!=(const ResourceHandle &other) const { return m_stringIdentifier != other.m_stringIdentifier; }
@@ -117,6 +154,13 @@ private slots:
     // A weak handle takes no reference; if its resource dies before the
     // removal reached the handle, the handle must not keep the address.
     void onBoundResourceDestroyed();
+    // What the resource tells its hearers: the owner, then the handle's
+    // signals.
+    void relayMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                    int newIndex);
+    void relayChildMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                         int newIndex);
+    void relayReferenceTargetChanged(Hueloom::Brookhold::Resource *resource, Hueloom::Brookhold::Resource *oldTarget);
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;
@@ -136,6 +180,8 @@ private:
     void unbindFromResource();
     // The caller holds m_mutex.
     void stopFollowing();
+    // Whether the slot's notices come through the bound resource's hearers.
+    bool isHeardThroughResource(int slot) const;
     // Reserved to the manager.
     void resourceAppeared(const ResourceLocked &locked);
     void resourceRemoved();
@@ -149,6 +195,10 @@ private:
     // serial there.
     std::shared_ptr<CallList<ResourceHandle>> m_followed;
     quint64 m_followSerial = 0;
+    // The bound resource's hearers, when the owner hears it, and the
+    // handle's serial there.
+    std::shared_ptr<CallList<ResourceHandle>> m_hearing;
+    quint64 m_hearSerial = 0;
     // Set by the destructor under the lock: a move told meanwhile leaves the
     // handle as it is.
     bool m_dying = false;
@@ -160,6 +210,7 @@ private:
     // that thousands of handles name would carry thousands of connections.
     quint8 m_heard = 0;
     ResourceHandleOwner *m_owner = nullptr;
+    bool m_ownerHears = false;
     // The handle's slot among the manager's bound handles; guarded by the
     // manager's mutex.
     int m_activeSlot = -1;

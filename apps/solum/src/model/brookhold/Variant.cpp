@@ -77,9 +77,10 @@ void Variant::setUp()
     }();
     addDependentProperties(dependents);
 
-    // The chosen handle is never handed out (only copies of it are), so the
-    // variant is all that hears it.
+    // Neither handle is ever handed out (only copies of them are), so the
+    // variant is all that hears them; the source's resource is heard too.
     m_variant.setOwner(this);
+    m_brookhold.setOwner(this, true);
 }
 
 void Variant::connectFilter()
@@ -101,10 +102,12 @@ void Variant::announceVariantChanged()
     emit variantChanged();
 }
 
-void Variant::ownHandleAppeared(ResourceHandle *)
+void Variant::ownHandleAppeared(ResourceHandle *handle)
 {
     announceVariantChanged();
     notifyVariantChanged();
+    if (handle == &m_brookhold)
+        startTrackingEmbeddedResources();
 }
 
 void Variant::ownHandleRemoved(ResourceHandle *)
@@ -113,40 +116,27 @@ void Variant::ownHandleRemoved(ResourceHandle *)
     notifyVariantChanged();
 }
 
-// An empty source never binds and so never signals: most variants (those of
-// items without a source) never connect to it. One connection for each
-// signal, doing in order what each receiver would: every item state holds a
-// variant, and every copy of a variation copies them.
-void Variant::connectSource()
+void Variant::ownHandleObjectChanged(ResourceHandle *, Object *object, const QString &property)
 {
-    if (m_sourceConnected)
-        return;
-    m_sourceConnected = true;
-    const auto changed = [this] {
-        announceVariantChanged();
-        notifyVariantChanged();
-    };
-    connect(
-        &m_brookhold, &ResourceHandle::objectAppeared, this,
-        [this, changed] {
-            changed();
-            startTrackingEmbeddedResources();
-        },
-        Qt::DirectConnection);
-    connect(&m_brookhold, &ResourceHandle::objectRemoved, this, changed, Qt::DirectConnection);
-    // Connected by member pointer: a connection by signature costs a lookup
-    // of both names each time.
-    connect(
-        &m_brookhold, qOverload<Object *, const QString &>(&ResourceHandle::objectChanged), this,
-        [this](Object *object, const QString &property) {
-            onObjectChanged(object, property);
-            emitObjectChanged(object, property);
-        },
-        Qt::DirectConnection);
-    connect(&m_brookhold, &ResourceHandle::objectMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
-    connect(&m_brookhold, &ResourceHandle::objectChildMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
-    connect(&m_brookhold, &ResourceHandle::referenceTargetChanged, this, &Variant::onReferenceTargetChanged,
-            Qt::DirectConnection);
+    onObjectChanged(object, property);
+    emitObjectChanged(object, property);
+}
+
+void Variant::ownHandleMoved(ResourceHandle *, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                             int newIndex)
+{
+    onObjectMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Variant::ownHandleChildMoved(ResourceHandle *, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                                  int newIndex)
+{
+    onObjectMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Variant::ownHandleReferenceTargetChanged(ResourceHandle *)
+{
+    onReferenceTargetChanged();
 }
 
 Variant &Variant::operator=(const Variant &other)
@@ -435,9 +425,6 @@ void Variant::setBrookholdFound(const QString &sourceId, const ResourceSP &sourc
     stopTrackingEmbeddedResources();
     ObjectMutexLocker locker(mutex());
     const bool indexed = m_variantIndex >= 0;
-    // Before the handle binds, so that its first signals are heard.
-    if (!sourceId.isEmpty())
-        connectSource();
     m_brookhold.assignFound(sourceId, source);
     bool emptied = false;
     const QString chosenId = m_variant.stringIdentifier();

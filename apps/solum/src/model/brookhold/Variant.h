@@ -69,6 +69,8 @@ public:
     // The chosen resource itself, read without copying the chosen handle
     // (a copy binds to the resource and lets go of it again).
     ResourceSP variantResource();
+    // The chosen resource's identifier, variant(false)'s, read the same way.
+    QString variantIdentifier();
     int variantType();
     int variantCount();
     int effectiveVariantIndex();
@@ -131,10 +133,15 @@ private:
     void announceVariantChanged();
     void ownHandleAppeared(ResourceHandle *handle) override;
     void ownHandleRemoved(ResourceHandle *handle) override;
+    void ownHandleObjectChanged(ResourceHandle *handle, Object *object, const QString &property) override;
+    void ownHandleMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                        int newIndex) override;
+    void ownHandleChildMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                             int newIndex) override;
+    void ownHandleReferenceTargetChanged(ResourceHandle *handle) override;
     // The filter's notices reach the variant once it first changes or is
     // handed out: most variants' filters never change.
     void connectFilter();
-    void connectSource();
     // setBrookhold with what the handle holds, read once.
     void setBrookholdFound(const QString &sourceId, const ResourceSP &source);
     void resetCache()
@@ -146,15 +153,10 @@ private:
     // The source's and a chosen handle's resource, when they may be looked up.
     ResourceSP sourceResource() const;
     ResourceSP resolved(const ResourceHandle &handle) const;
-    // The identifiers of the source and of the chosen resource, read without
-    // copying their handles.
+    // The source's identifier, read without copying its handle.
     QString brookholdIdentifier() const;
-    QString variantIdentifier();
 
     ResourceHandle m_brookhold;
-    // Whether m_brookhold's signals are connected (once it first names a
-    // source); guarded by the mutex.
-    bool m_sourceConnected = false;
     int m_variantIndex = 0;
     ResourceHandle m_variant;
     bool m_isResolvingVariant = false;

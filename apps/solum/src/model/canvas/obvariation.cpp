@@ -81,7 +81,9 @@ Variation::Variation(const Variation &other, SheetItem *sheet)
         ObjectMutexLocker otherLocker(other.mutex());
         // The copy selects what the other shows; a palette taken from the
         // backup folder is not kept as a selection but backed up again.
-        setSelectedPalette(other.effectivePalette());
+        // Without one there is nothing to select, nor a handle to make.
+        if (other.hasEffectivePalette())
+            setSelectedPalette(other.effectivePalette());
         if (sameSheet) {
             for (auto it = other.m_states.constBegin(); it != other.m_states.constEnd(); ++it)
                 cloneStateIfNotExists(it.value(), it.key());
@@ -595,8 +597,17 @@ bool Variation::usesBackupPalette() const
     return m_selectedPalette.isDangling() && !m_backupPalette.isDangling();
 }
 
+bool Variation::hasEffectivePalette() const
+{
+    ObjectMutexLocker locker(mutex());
+    return !m_selectedPalette.isDangling() || !m_backupPalette.isDangling();
+}
+
 PaletteSP Variation::effectivePaletteAsset() const
 {
+    // Most variations have no palette: no empty handle is made for them.
+    if (!hasEffectivePalette())
+        return PaletteSP();
     return PaletteSP(effectivePalette().finalAsset());
 }
 

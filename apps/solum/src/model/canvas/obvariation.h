@@ -66,6 +66,8 @@ public:
                                  const Brookhold::ResourceHandle &newResourceHandle);
 
     Brookhold::ResourceHandle effectivePalette() const override;
+    // Whether effectivePalette names a palette, asked without making a handle.
+    bool hasEffectivePalette() const;
 
     // Null once the sheet is gone.
     SheetItem *owningSheet() const;

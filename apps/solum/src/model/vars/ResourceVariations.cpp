@@ -218,7 +218,7 @@ bool ResourceVariations::applyCurrentCombination()
         const ResourceHandle &candidate = choice->candidates.at(choice->index);
         choice->variant->setVariant(candidate);
         // A variant refuses a candidate outside its own source.
-        if (choice->variant->variant(false).stringIdentifier() != candidate.stringIdentifier())
+        if (choice->variant->variantIdentifier() != candidate.stringIdentifier())
             return false;
         if (choice->variant == m_paletteVariant.data())
             m_variation->setPalettes(candidate, ResourceHandle());

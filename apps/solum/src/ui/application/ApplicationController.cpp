@@ -337,6 +337,9 @@ void ApplicationController::started()
 void ApplicationController::finishedStartup()
 {
     QmlManager *manager = QmlManager::instance();
+    QStringList aheadErrors;
+    bool openedAhead = false;
+    m_openedAhead = false;
     if (m_splash && m_splash->isVisible()) {
         // The splash's time builds and draws the canvas window that comes
         // next; it shows once the splash may go, and a file named takes it
@@ -345,6 +348,19 @@ void ApplicationController::finishedStartup()
         const bool prepared = manager && m_showGui && manager->prepareCanvasWindow();
         if (manager && !prepared)
             manager->compileCanvasWindow();
+        // A project named alone is read, and its textures decoded, while the
+        // splash still shows: the window that comes then draws it at once.
+        // Its failures are said after the splash, with the others.
+        if (prepared && m_filesToOpen.size() == 1 && opensInCanvasWindow(m_filesToOpen.first())) {
+            const QString file = m_filesToOpen.takeFirst();
+            m_gatheredErrors = &aheadErrors;
+            m_openingAhead = true;
+            openedAhead = openFile(file);
+            m_openingAhead = false;
+            m_gatheredErrors = nullptr;
+            QCoreApplication::processEvents();
+            manager->renderPreparedCanvasWindow();
+        }
         // What the window's QML made or loaded after its first drawing is
         // drawn once more shortly before the splash may go, so that showing
         // it has little left to do.
@@ -367,6 +383,8 @@ void ApplicationController::finishedStartup()
         // Asked to end while the splash showed (the exit quit() queued was
         // served by the loop above): no window opens, and the main loop
         // ends as soon as it runs.
+        m_openedAhead = false;
+        m_aheadHandle = Brookhold::ResourceHandle();
         if (manager)
             manager->discardPreparedCanvasWindow();
         delete m_splash;
@@ -377,12 +395,16 @@ void ApplicationController::finishedStartup()
         return;
     }
     if (m_showGui) {
-        bool opened = false;
+        bool opened = openedAhead;
+        if (m_openedAhead && manager)
+            manager->openCanvasWindow(m_aheadHandle);
+        m_openedAhead = false;
+        m_aheadHandle = Brookhold::ResourceHandle();
         const QStringList files = m_filesToOpen;
         m_filesToOpen.clear();
         // The files of the command line and those handed over during the
         // start-up say their failures in one box, as later hand-overs do.
-        QStringList errors;
+        QStringList errors = aheadErrors;
         m_gatheredErrors = &errors;
         for (const QString &file : files)
             opened = openFile(file) || opened;
@@ -411,6 +433,24 @@ void ApplicationController::finishedStartup()
     m_splash = nullptr;
 }
 
+// Only what ends in the canvas window may be opened behind the splash: other
+// editors show windows of their own at once.
+bool ApplicationController::opensInCanvasWindow(const QString &path) const
+{
+    const QFileInfo info(path);
+    const Brookhold::Manager *brookholds = Brookhold::Manager::InstancePtr();
+    if (!brookholds || !info.isFile() || !info.isReadable())
+        return false;
+    Brookhold::ResourceSP resource = brookholds->findResourceByPath(path, true);
+    if (resource)
+        if (const Brookhold::ResourceSP target = resource->referenceFinalTarget())
+            resource = target;
+    if (!resource)
+        return false;
+    const int type = resource->resourceType();
+    return type == Brookhold::ResourceType_CanvasProject || type == Brookhold::ResourceType_Slx;
+}
+
 // A window a later start turns to comes back as it was before it was
 // minimised, in front, with the keyboard.
 void ApplicationController::bringForward(QWidget *window)
@@ -427,6 +467,14 @@ void ApplicationController::showCanvasWindow(const Brookhold::ResourceHandle &rh
     QmlManager *manager = QmlManager::instance();
     if (!manager)
         return;
+    if (m_openingAhead) {
+        // Nothing shows before the splash may go; a window made ahead that
+        // failed is made again then, and says why.
+        m_openedAhead = true;
+        if (!manager->loadIntoPreparedCanvasWindow(rh))
+            m_aheadHandle = rh;
+        return;
+    }
     if (Canvas::UI::WindowController *window = manager->canvasWindow()) {
         bringForward(window);
         emit window->loadProject(rh);

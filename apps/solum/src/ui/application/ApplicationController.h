@@ -115,6 +115,7 @@ private:
     void takeDroppedHandOvers(QStringList &errors);
     static void bringForward(QWidget *window);
     void openHandOvers();
+    bool opensInCanvasWindow(const QString &path) const;
 
     bool m_quitting = false;
     bool m_showGui = true;
@@ -137,6 +138,12 @@ private:
     bool m_openingHandOvers = false;
     // While set, openFile gathers its failures here instead of showing them.
     QStringList *m_gatheredErrors = nullptr;
+    // While set, the canvas window made ahead takes the project hidden,
+    // and shows once the splash may go.
+    bool m_openingAhead = false;
+    bool m_openedAhead = false;
+    // What to open then when the window made ahead could not take it.
+    Brookhold::ResourceHandle m_aheadHandle;
 
     static std::atomic<ApplicationController *> s_instance;
 };

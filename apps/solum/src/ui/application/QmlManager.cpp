@@ -162,6 +162,15 @@ void QmlManager::renderPreparedCanvasWindow()
         prepared->renderPrepared();
 }
 
+bool QmlManager::loadIntoPreparedCanvasWindow(const Hueloom::Brookhold::ResourceHandle &handle)
+{
+    Hueloom::Canvas::UI::WindowController *prepared = m_preparedCanvasWindow.data();
+    if (!prepared || prepared->failed())
+        return false;
+    emit prepared->loadProject(handle);
+    return true;
+}
+
 void QmlManager::compileCanvasWindow()
 {
     QQmlComponent component(m_engine, QUrl(baseUrl() + QString::fromLatin1(kCanvasWindowFile)),

@@ -59,6 +59,9 @@ public:
     // compiled stays in the engine's disk cache, which the window's own
     // compilation then reads.
     void compileCanvasWindow();
+    // Gives the hidden canvas window made ahead the project; false when
+    // there is no such window or it failed.
+    bool loadIntoPreparedCanvasWindow(const Hueloom::Brookhold::ResourceHandle &handle);
     // The canvas window made ahead goes unseen (nothing asked for it).
     void discardPreparedCanvasWindow();
     Hueloom::Canvas::UI::WindowController *canvasWindow() const;

@@ -33,6 +33,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -73,6 +74,19 @@ Brookhold::ResourceSP firstDocumentOf(Project &project)
         return Brookhold::ResourceSP();
     return folder->getFilteredResource(Brookhold::ResourceFilter(Brookhold::ResourceType_CanvasDocument, false), 0)
         .resource();
+}
+
+// The Quick widget draws nothing with its widget palette; with the inactive
+// colours made the active ones it is not repainted, and the window not
+// composed again, each time the window is activated or deactivated.
+void levelInactiveColours(QWidget *widget)
+{
+    QPalette palette = QApplication::palette(widget);
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colourRole = QPalette::ColorRole(role);
+        palette.setBrush(QPalette::Inactive, colourRole, palette.brush(QPalette::Active, colourRole));
+    }
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -151,6 +165,7 @@ void WindowController::setUp(const QUrl &url, const QVariantMap &arguments, bool
     m_quickWidget = new QQuickWidget(engine, this);
     m_quickWidget->setAttribute(Qt::WA_InputMethodEnabled);
     m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    levelInactiveColours(m_quickWidget);
     m_quickWidget->quickWindow()->installEventFilter(this);
     // Only a blinking caret shows that a field has the keys: the journeys
     // read it here before they type.
@@ -712,8 +727,27 @@ void WindowController::reject()
     QDialog::reject();
 }
 
+bool WindowController::event(QEvent *event)
+{
+    // A widget repaints itself at each activation change when its palette
+    // gives inactive windows other colours, and that recomposes the whole
+    // window. The window draws nothing of its own: its children get the
+    // change as they would and repaint as their own palettes say.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)) {
+        for (QObject *child : children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (widget && widget->isVisible() && !widget->isWindow())
+                QCoreApplication::sendEvent(widget, event);
+        }
+        return true;
+    }
+    return QDialog::event(event);
+}
+
 bool WindowController::eventFilter(QObject *object, QEvent *event)
 {
+    if (object == m_quickWidget && event->type() == QEvent::ApplicationPaletteChange)
+        levelInactiveColours(m_quickWidget);
     if (object == m_quickWidget && event->type() == QEvent::Paint && !m_painted) {
         // Whoever waits for the window (a test, a measurement) reads this.
         m_painted = true;

@@ -131,6 +131,7 @@ signals:
     void loadProject(Hueloom::Brookhold::ResourceHandle projectHandle);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *object, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;

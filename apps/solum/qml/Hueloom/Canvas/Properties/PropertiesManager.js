@@ -49,10 +49,18 @@ function PropertiesManager(viewer, overlay) {
     this.selectionLocked = false;
     this.workingVariation = null;
     this.popovers = {};
+    // Kinds whose popover could not be made ahead.
+    this.unprepared = {};
     this.setup = { pinned: false, docked: false, x: 0, y: 0, width: 290 * pixelRatio(), height: 540 * pixelRatio() };
     var self = this;
     this.statesAddedHandler = function (states) { self.onStatesAdded(states); };
     this.sheetChangedHandler = function () { self.onSheetChanged(); };
+    this.preparedSheet = null;
+    this.released = false;
+    this.prepareHandler = function () {
+        if (self.viewer && self.viewer.preparePopoversLater)
+            self.viewer.preparePopoversLater();
+    };
     this.readSettings();
     if (viewer && viewer.currentSheetChanged)
         viewer.currentSheetChanged.connect(this.sheetChangedHandler);
@@ -63,6 +71,8 @@ function PropertiesManager(viewer, overlay) {
 // still exists.
 PropertiesManager.prototype.release = function () {
     this.disconnectVariation();
+    this.followSheetForPreparing(null);
+    this.released = true;
     if (this.viewer && this.viewer.currentSheetChanged)
         this.viewer.currentSheetChanged.disconnect(this.sheetChangedHandler);
     this.applying = true;
@@ -109,6 +119,23 @@ PropertiesManager.prototype.onSheetChanged = function () {
     }
     if (this.workingVariation)
         this.workingVariation.statesAdded.connect(this.statesAddedHandler);
+    this.followSheetForPreparing(sheet);
+};
+
+// A new sheet, or new items on it, may want popovers not made yet.
+PropertiesManager.prototype.followSheetForPreparing = function (sheet) {
+    try {
+        if (this.preparedSheet && this.preparedSheet.childrenChanged)
+            this.preparedSheet.childrenChanged.disconnect(this.prepareHandler);
+    } catch (e) {
+        // The sheet is gone already.
+    }
+    this.preparedSheet = sheet || null;
+    if (!this.preparedSheet)
+        return;
+    if (this.preparedSheet.childrenChanged)
+        this.preparedSheet.childrenChanged.connect(this.prepareHandler);
+    this.prepareHandler();
 };
 
 // An undo that replaces states announces the new ones: the popover moves to
@@ -181,6 +208,35 @@ PropertiesManager.prototype.popoverFor = function (kind) {
     });
     this.popovers[kind] = popover;
     return popover;
+};
+
+// The kinds a click on the current sheet may ask for (the sheet's own and
+// those of its items) whose popover is not made yet.
+PropertiesManager.prototype.kindsToPrepare = function () {
+    var sheet = this.viewer ? this.viewer.currentSheet : null;
+    if (!sheet)
+        return [];
+    var wanted = [kSheet];
+    var children = sheet.children;
+    for (var i = 0; children && i < children.length; ++i) {
+        var kind = children[i] ? this.kindFor([children[i]]) : "";
+        if (kind && wanted.indexOf(kind) < 0)
+            wanted.push(kind);
+    }
+    var self = this;
+    return wanted.filter(function (each) { return !self.popovers[each] && !self.unprepared[each]; });
+};
+
+// Makes the popover of one such kind; true while more are left.
+PropertiesManager.prototype.prepareNext = function () {
+    if (this.released)
+        return false;
+    var kinds = this.kindsToPrepare();
+    if (kinds.length === 0)
+        return false;
+    if (!this.popoverFor(kinds[0]))
+        this.unprepared[kinds[0]] = true;
+    return kinds.length > 1;
 };
 
 PropertiesManager.prototype.storeGeometry = function (popover) {
