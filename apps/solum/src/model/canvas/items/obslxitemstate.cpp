@@ -23,6 +23,7 @@
 #include "renderer/opengl/TextureManager.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -30,6 +31,8 @@
 #include <log4cplus/loggingmacros.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace Hueloom {
 namespace Canvas {
@@ -85,6 +88,58 @@ bool SlxItemFilterRule::accepts(Brookhold::Resource *resource)
     }
     return minimalLooks ? identifier >= Solum::Look::kMinimalLooksBaseID
                         : identifier < Solum::Look::kMinimalLooksBaseID;
+}
+
+// Renderers an export's states have finished with, newest last; at most
+// kSpareRenderers are kept, as each holds its full set of buffers.
+struct SpareRenderer
+{
+    const Solum::Project *project = nullptr;
+    QSize size;
+    Solum::ProjectRenderer *renderer = nullptr;
+};
+constexpr int kSpareRenderers = 2;
+
+QMutex &spareRendererMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::vector<SpareRenderer> &spareRenderers()
+{
+    static std::vector<SpareRenderer> spares;
+    return spares;
+}
+
+Solum::ProjectRenderer *takeSpareRenderer(const Solum::Project *project, const QSize &size)
+{
+    QMutexLocker locker(&spareRendererMutex());
+    std::vector<SpareRenderer> &spares = spareRenderers();
+    for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
+        if (it->project == project && it->size == size) {
+            Solum::ProjectRenderer *renderer = it->renderer;
+            spares.erase(std::next(it).base());
+            return renderer;
+        }
+    }
+    return nullptr;
+}
+
+// The caller has a GL context current: a renderer over the limit ends here.
+void parkSpareRenderer(Solum::ProjectRenderer *renderer, const QSize &size)
+{
+    Solum::ProjectRenderer *dropped = nullptr;
+    {
+        QMutexLocker locker(&spareRendererMutex());
+        std::vector<SpareRenderer> &spares = spareRenderers();
+        if (int(spares.size()) >= kSpareRenderers) {
+            dropped = spares.front().renderer;
+            spares.erase(spares.begin());
+        }
+        spares.push_back({renderer->project().data(), size, renderer});
+    }
+    delete dropped;
 }
 
 } // namespace Private
@@ -570,6 +625,20 @@ void SlxItemState::releaseCachedContent()
     m_dirty = true;
 }
 
+void SlxItemState::releaseSpareRenderers()
+{
+    std::vector<Private::SpareRenderer> spares;
+    {
+        QMutexLocker locker(&Private::spareRendererMutex());
+        spares.swap(Private::spareRenderers());
+    }
+    if (spares.empty())
+        return;
+    OpenGL::ScopedGLContext scope;
+    for (const Private::SpareRenderer &spare : spares)
+        delete spare.renderer;
+}
+
 void SlxItemState::deleteProjectRenderer()
 {
     delete m_fullSizeRenderer;
@@ -725,6 +794,9 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
         return OpenGL::Texture();
     }
     Solum::ProjectRenderer *&renderer = outputSize == full ? m_fullSizeRenderer : m_scaledRenderer;
+    const bool exporting = quality == OutputQuality(2);
+    if (!renderer && exporting)
+        renderer = Private::takeSpareRenderer(project.data(), outputSize);
     if (!renderer) {
         renderer = new Solum::ProjectRenderer(project, outputSize);
         renderer->setOutputColorSpace(Colors::ColorSpace(0));
@@ -746,6 +818,10 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
     result = framebuffer->texture();
     delete framebuffer;
     QOpenGLContext::currentContext()->functions()->glFinish();
+    if (exporting) {
+        Private::parkSpareRenderer(renderer, outputSize);
+        renderer = nullptr;
+    }
     if (quality == OutputQuality(1)) {
         m_cachedTexture = result;
         m_cachedSize = outputSize;
