@@ -30,6 +30,7 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -91,9 +92,11 @@ bool SlxItemFilterRule::accepts(Brookhold::Resource *resource)
 }
 
 // Renderers an export's states have finished with, newest last; at most
-// kSpareRenderers are kept, as each holds its full set of buffers.
+// kSpareRenderers are kept, as each holds its full set of buffers. Each
+// stays with the context its framebuffers were made in.
 struct SpareRenderer
 {
+    const QOpenGLContext *context = nullptr;
     const Solum::Project *project = nullptr;
     QSize size;
     Solum::ProjectRenderer *renderer = nullptr;
@@ -116,8 +119,9 @@ Solum::ProjectRenderer *takeSpareRenderer(const Solum::Project *project, const Q
 {
     QMutexLocker locker(&spareRendererMutex());
     std::vector<SpareRenderer> &spares = spareRenderers();
+    const QOpenGLContext *context = QOpenGLContext::currentContext();
     for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
-        if (it->project == project && it->size == size) {
+        if (it->context == context && it->project == project && it->size == size) {
             Solum::ProjectRenderer *renderer = it->renderer;
             spares.erase(std::next(it).base());
             return renderer;
@@ -126,18 +130,22 @@ Solum::ProjectRenderer *takeSpareRenderer(const Solum::Project *project, const Q
     return nullptr;
 }
 
-// The caller has a GL context current: a renderer over the limit ends here.
+// The caller has the renderer's context current: the oldest spare of that
+// context over the limit ends here.
 void parkSpareRenderer(Solum::ProjectRenderer *renderer, const QSize &size)
 {
+    const QOpenGLContext *context = QOpenGLContext::currentContext();
     Solum::ProjectRenderer *dropped = nullptr;
     {
         QMutexLocker locker(&spareRendererMutex());
         std::vector<SpareRenderer> &spares = spareRenderers();
-        if (int(spares.size()) >= kSpareRenderers) {
-            dropped = spares.front().renderer;
-            spares.erase(spares.begin());
+        const auto sameContext = [context](const SpareRenderer &spare) { return spare.context == context; };
+        if (std::count_if(spares.begin(), spares.end(), sameContext) >= kSpareRenderers) {
+            const auto oldest = std::find_if(spares.begin(), spares.end(), sameContext);
+            dropped = oldest->renderer;
+            spares.erase(oldest);
         }
-        spares.push_back({renderer->project().data(), size, renderer});
+        spares.push_back({context, renderer->project().data(), size, renderer});
     }
     delete dropped;
 }
@@ -627,15 +635,23 @@ void SlxItemState::releaseCachedContent()
 
 void SlxItemState::releaseSpareRenderers()
 {
-    std::vector<Private::SpareRenderer> spares;
+    // The thread's own context, the one its states render in.
+    OpenGL::ScopedGLContext scope;
+    const QOpenGLContext *context = QOpenGLContext::currentContext();
+    std::vector<Private::SpareRenderer> ours;
     {
         QMutexLocker locker(&Private::spareRendererMutex());
-        spares.swap(Private::spareRenderers());
+        std::vector<Private::SpareRenderer> &spares = Private::spareRenderers();
+        for (auto it = spares.begin(); it != spares.end();) {
+            if (it->context == context) {
+                ours.push_back(*it);
+                it = spares.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
-    if (spares.empty())
-        return;
-    OpenGL::ScopedGLContext scope;
-    for (const Private::SpareRenderer &spare : spares)
+    for (const Private::SpareRenderer &spare : ours)
         delete spare.renderer;
 }
 
