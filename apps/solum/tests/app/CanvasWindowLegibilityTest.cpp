@@ -77,6 +77,31 @@ TEST_F(CanvasWindowLegibility, TheHintsKeepClearOfTheBarsInASmallWindow)
     EXPECT_LE(hint->property("contentWidth").toReal(), hint->width() + 1.0);
 }
 
+// Behind a document the hints stand still (each fade drew the whole window
+// again); without one they fade from one to the next.
+TEST_F(CanvasWindowLegibility, TheHintsFadeOnlyWhileTheyShow)
+{
+    ASSERT_TRUE(open());
+    auto *hint = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("backgroundHint")));
+    ASSERT_TRUE(hint);
+    QObject *cycle = hint->findChild<QObject *>(QStringLiteral("backgroundHintCycle"));
+    ASSERT_TRUE(cycle);
+    auto fading = [&] {
+        const QVariant level = hint->property("fadeLevel");
+        return hint->opacity() < 0.99 || (level.isValid() && level.toReal() < 0.99);
+    };
+    EXPECT_FALSE(hint->isVisible());
+    ASSERT_TRUE(QMetaObject::invokeMethod(cycle, "restart"));
+    ASSERT_TRUE(QTest::qWaitFor(fading));
+    EXPECT_EQ(hint->opacity(), 1.0) << "hidden, it stands still";
+
+    key(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint->isVisible(); }, 5000)) << "Close Project leaves no document";
+    EXPECT_FALSE(hint->property("text").toString().isEmpty());
+    ASSERT_TRUE(QMetaObject::invokeMethod(cycle, "restart"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint->opacity() < 0.99; }));
+}
+
 namespace {
 
 // The shown properties popover among the viewer's siblings.

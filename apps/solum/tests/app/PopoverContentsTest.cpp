@@ -241,6 +241,51 @@ TEST_F(PopoverContents, ASwatchTakesNoColourThatItsPaletteHasAlready)
     screenshot(QStringLiteral("popover-sheet-palette"));
 }
 
+// A variation step while the sheet's palette is hidden rebuilds none of its
+// lists (each rebuild drew the window again); shown again, it shows the
+// variation's palette.
+TEST_F(PopoverContents, AHiddenSheetPaletteCatchesUpWithTheVariationWhenShown)
+{
+    ASSERT_TRUE(open());
+    key(Qt::Key_Slash);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPaletteButton"); }));
+    QQuickItem *content = contentOf("sheetPaletteButton");
+    ASSERT_TRUE(content);
+    QObject *swatches = content->property("swatches").value<QObject *>();
+    ASSERT_TRUE(swatches);
+    auto shownId = [&] { return swatches->property("selectedPaletteId").toString(); };
+    auto swatchesModel = [&] { return swatches->property("swatchesModel").value<QObject *>(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownId().isEmpty() && swatchesModel(); }));
+    const QString first = shownId();
+    QQmlExpression add(qmlContext(content), content,
+                       QStringLiteral("PaletteOperations.addPalette(controller, palettesDirectory, sheet)"
+                                      ".stringIdentifier"));
+    const QString second = add.evaluate().toString();
+    ASSERT_FALSE(add.hasError()) << add.error().toString().toStdString();
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownId() == second; })) << "shown, it follows at once";
+
+    QObject *popup = root->property("sheetPaletteButton").value<QObject *>();
+    QObject *popover = popup->property("__popup").value<QObject *>();
+    ASSERT_TRUE(popover);
+    popover->setProperty("visible", false);
+    ASSERT_FALSE(swatches->property("visible").toBool());
+    QObject *const model = swatchesModel();
+    sheet()->workingVariation()->setSelectedPalette(Hueloom::Brookhold::ResourceHandle(first));
+    // Later than the section's own short wait for changes to settle.
+    bool waited = false;
+    QTimer::singleShot(200, [&] { waited = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waited; }));
+    EXPECT_EQ(shownId(), second) << "hidden, it keeps what it built";
+    EXPECT_EQ(swatchesModel(), model);
+
+    key(Qt::Key_Slash);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPaletteButton"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownId() == first; })) << "shown again, it shows the variation's";
+    EXPECT_NE(swatchesModel(), model);
+}
+
 TEST_F(PopoverContents, ThePalettesListShowsTheProjectsPalettesAndChoosesOneForTheSheet)
 {
     ASSERT_TRUE(open());

@@ -5,8 +5,13 @@
 #include "model/canvas/items/obtableitem.h"
 #include "model/vars/VariationFilterAsset.h"
 
-#include <QSet>
+#include "LogRecorder.h"
 
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace SlxTest;
@@ -814,4 +819,59 @@ TEST_F(SlxItemTest, DarkTonesOfAThreeDItemOnASheetDoNotBand)
     }
     EXPECT_GE(darkValues.size(), 6) << "the fade shows few steps";
     EXPECT_FALSE(between.isEmpty()) << "every dark tone is one of an 8-bit linear picture's";
+}
+
+// The variations of one export share the 3D renderer: the passes a part's
+// colour does not reach are drawn once for the whole call, and every file is
+// the one an export of its variation alone writes.
+TEST_F(SlxItemTest, AnExportsVariationsDrawThePassesTheirColoursDoNotReachOnce)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    QList<VariationSP> variations;
+    for (int i = 0; i < 3; ++i) {
+        const VariationSP variation = addVariation(card, i + 1, QStringLiteral("V%1").arg(i + 1));
+        const ColorAssignmentSP colours(new ColorAssignment());
+        colours->setName(variation->name());
+        card->addColorAssignment(colours.data(), -1, true);
+        variation->setColorAssignment(colours);
+        variation->addMissingObjects();
+        const SlxItemStateSP state = stateOf(variation.data(), item);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
+        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(i)));
+        variations << variation;
+    }
+    const auto count = [](const QStringList &messages, const char *pass) {
+        const QString name = QStringLiteral("::") + QLatin1String(pass) + QStringLiteral("(");
+        return int(std::count_if(messages.begin(), messages.end(), [&](const QString &m) { return m.contains(name); }));
+    };
+    QStringList messages;
+    {
+        HueloomTest::LogRecorder log("Solum.ProjectRenderer");
+        ASSERT_EQ(exporter.exportVariationsFlat(variations, 72, folder.path(), QStringLiteral("{Variation}"),
+                                                QStringLiteral("png"), 90),
+                  QString());
+        messages = log.messages();
+    }
+    EXPECT_EQ(count(messages, "renderLook"), 3);
+    EXPECT_EQ(count(messages, "renderParts"), 3);
+    EXPECT_EQ(count(messages, "renderObjectIDs"), 1);
+    EXPECT_EQ(count(messages, "renderFullLightPass"), 1);
+
+    QTemporaryDir alone;
+    ASSERT_TRUE(alone.isValid());
+    for (int i = 2; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        OpenGL::TextureManager::Instance().clearTextureCache();
+        ASSERT_EQ(exporter.exportVariationsFlat({variations.at(i)}, 72, alone.path(), QStringLiteral("{Variation}"),
+                                                QStringLiteral("png"), 90),
+                  QString());
+        const QString name = QStringLiteral("V%1.png").arg(i + 1);
+        QFile together(folder.filePath(name));
+        QFile single(alone.filePath(name));
+        ASSERT_TRUE(together.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(single.open(QIODevice::ReadOnly));
+        EXPECT_EQ(together.readAll(), single.readAll());
+    }
 }

@@ -15,8 +15,10 @@
 #include <QImageReader>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace SlxRenderTest;
@@ -523,4 +525,51 @@ TEST_F(ProjectRendererTest, LightThumbnailIsThePassTimesTheLightColour)
     // Opaque black outside the pass's data window.
     EXPECT_EQ(thumbnail.pixel(24, 24), qRgba(0, 0, 0, 255));
     thumbnail.save(QStringLiteral("slx_light_thumbnail.png"));
+}
+
+// A variation that recolours a part keeps the full light pass, which reads
+// the lights alone; a recoloured light draws it again and keeps the parts.
+// Either way the picture is a fresh renderer's.
+TEST_F(ProjectRendererTest, OnlyAChangeOfTheLightsDrawsTheFullLightPassAgain)
+{
+    buildCube();
+    ProjectRenderer renderer(project, kSize);
+    renderer.renderProject();
+    const LookSP working = project->workingLook();
+    const PartStateSP part = working->partStates().first();
+    const auto recolour = [&](const QColor &colour) {
+        MaterialSP changed(new Material());
+        changed->setColor(colour);
+        part->setEffectiveMaterial(changed);
+    };
+    const LightStateSP light = working->lightStates().first();
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+        bool lightPassDrawn;
+    } cases[] = {
+        {"part recoloured", [&] { recolour(QColor::fromRgbF(0.1, 0.3, 0.9)); }, false},
+        {"part recoloured again", [&] { recolour(QColor::fromRgbF(0.6, 0.6, 0.1)); }, false},
+        {"light recoloured", [&] { light->setEffectiveColor(QVector4D(0.5f, 1.0f, 0.25f, 1.0f)); }, true},
+        {"part recoloured under the new light", [&] { recolour(QColor::fromRgbF(0.9, 0.1, 0.4)); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        LogCapture capture("Solum.ProjectRenderer");
+        renderer.renderProject();
+        const auto ran = [&](const char *pass) {
+            const QString name = QStringLiteral("::") + QLatin1String(pass) + QStringLiteral("(");
+            return std::any_of(capture.messages.begin(), capture.messages.end(),
+                               [&](const QString &m) { return m.contains(name); });
+        };
+        EXPECT_EQ(ran("renderFullLightPass"), c.lightPassDrawn);
+        EXPECT_EQ(ran("renderParts"), !c.lightPassDrawn);
+        ProjectRenderer fresh(project, kSize);
+        fresh.renderProject();
+        EXPECT_EQ(renderer.outputImage(), fresh.outputImage());
+        EXPECT_EQ(renderer.outputBufferImage(ProjectRenderer::eFullLightPassOutput),
+                  fresh.outputBufferImage(ProjectRenderer::eFullLightPassOutput));
+    }
 }

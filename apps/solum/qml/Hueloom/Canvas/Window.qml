@@ -600,12 +600,20 @@ OberlineWindow {
         // Later, not while the font's own binding lays the text out.
         function shrinkToFit() { BackgroundHints.shrinkToFit(hint, Style.smallFontPixelSize); }
         onContentHeightChanged: Qt.callLater(shrinkToFit)
+        // Hidden behind a document the hints stand still: the fades move
+        // the level only, since each change of opacity or text would draw
+        // the whole window again. The cycle itself runs on, as an animation
+        // stopped right after it started warns.
+        property real fadeLevel: 1
+        opacity: visible ? fadeLevel : 1
+        onVisibleChanged: if (visible && text === "") text = BackgroundHints.getNextHint()
         SequentialAnimation {
             id: hintsAnimation
+            objectName: "backgroundHintCycle"
             loops: Animation.Infinite
-            NumberAnimation { target: hint; property: "opacity"; to: 0; duration: 250 }
-            ScriptAction { script: hint.text = BackgroundHints.getNextHint() }
-            NumberAnimation { target: hint; property: "opacity"; to: 1; duration: 250 }
+            NumberAnimation { target: hint; property: "fadeLevel"; to: 0; duration: 250 }
+            ScriptAction { script: if (hint.visible) hint.text = BackgroundHints.getNextHint() }
+            NumberAnimation { target: hint; property: "fadeLevel"; to: 1; duration: 250 }
             PauseAnimation { duration: 8000 }
         }
     }

@@ -417,6 +417,7 @@ public:
     {
         // The GL resources go while the export's context is still current.
         m_manager.reset();
+        SlxItemState::releaseSpareRenderers();
         m_glScope.reset();
         if (m_failed)
             removeCreatedFolders();

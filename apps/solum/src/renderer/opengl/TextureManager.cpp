@@ -5,15 +5,12 @@
 #include "renderer/opengl/TexturePixels.h"
 #include "renderer/opengl/utils/TextureMemory.h"
 
-#include "base/Colors.h"
 #include "base/Logging.h"
 
 #include <QOpenGLFunctions_3_2_Core>
 #include <QSettings>
 
 #include <climits>
-#include <cmath>
-#include <vector>
 
 namespace OpenGL {
 
@@ -28,31 +25,6 @@ const log4cplus::Logger &logger()
 bool neverCancel(void *)
 {
     return false;
-}
-
-// The texture's pixels as sRGB codes, top row first, alpha as it is; an
-// empty image when they cannot be read.
-QImage sRgbCodedImage(const Texture &texture, bool premultiplied)
-{
-    const std::vector<float> pixels = textureFloatsTopFirst(texture);
-    if (pixels.empty())
-        return QImage();
-    const int width = texture.width();
-    const int height = texture.height();
-    QImage image(width, height, premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-    if (image.isNull())
-        return image;
-    const auto code = [](float value) { return qBound(0, int(std::lround(value * 255.0f)), 255); };
-    for (int y = 0; y < height; ++y) {
-        const float *row = pixels.data() + size_t(y) * size_t(width) * 4u;
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const Hueloom::Colors::Float::Rgba c
-                = Hueloom::Colors::Float::linearToSRgb({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
-            line[x] = qRgba(code(c.r), code(c.g), code(c.b), code(row[4 * x + 3]));
-        }
-    }
-    return image;
 }
 
 QString textureName(const Texture &texture)

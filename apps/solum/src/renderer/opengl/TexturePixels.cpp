@@ -3,11 +3,80 @@
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/Texture.h"
 
+#include "base/Colors.h"
+
 #include <QOpenGLFunctions_3_2_Core>
+#include <qfloat16.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace OpenGL {
+
+namespace {
+
+int code(float value)
+{
+    return qBound(0, int(std::lround(value * 255.0f)), 255);
+}
+
+// The code of every half-float value, as a colour and as alpha: a half
+// channel has only 65536 values, so a table replaces a power per channel
+// and gives the very codes the formula gives.
+struct HalfCodes
+{
+    HalfCodes()
+    {
+        for (int bits = 0; bits < 65536; ++bits) {
+            const quint16 raw = quint16(bits);
+            qfloat16 half;
+            std::memcpy(static_cast<void *>(&half), &raw, sizeof raw);
+            const float value = float(half);
+            colour[bits] = uchar(code(Hueloom::Colors::Float::linearToSRgb({value, value, value, value}).r));
+            alpha[bits] = uchar(code(value));
+        }
+    }
+    uchar colour[65536];
+    uchar alpha[65536];
+};
+
+const HalfCodes &halfCodes()
+{
+    static const HalfCodes codes;
+    return codes;
+}
+
+// A half-float texture read as it is kept: half the bytes of floats, and
+// every value exactly as the float read would give it.
+QImage sRgbCodedHalfImage(const Texture &texture, QImage::Format format)
+{
+    QOpenGLFunctions_3_2_Core *gl = glFunctions();
+    const int width = texture.width();
+    const int height = texture.height();
+    if (!gl || width <= 0 || height <= 0)
+        return QImage();
+    QImage image(width, height, format);
+    if (image.isNull())
+        return image;
+    const size_t rowLength = size_t(width) * 4u;
+    std::vector<quint16> halves(rowLength * size_t(height));
+    texture.bind(0, GL_NEAREST);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glGetTexImage(texture.target(), 0, GL_RGBA, GL_HALF_FLOAT, halves.data());
+    texture.unbind(0, false);
+    const HalfCodes &codes = halfCodes();
+    for (int y = 0; y < height; ++y) {
+        // GL keeps the rows bottom first.
+        const quint16 *row = halves.data() + size_t(height - 1 - y) * rowLength;
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, row += 4)
+            line[x] = qRgba(codes.colour[row[0]], codes.colour[row[1]], codes.colour[row[2]], codes.alpha[row[3]]);
+    }
+    return image;
+}
+
+} // namespace
 
 std::vector<float> textureFloatsTopFirst(const Texture &texture)
 {
@@ -27,6 +96,31 @@ std::vector<float> textureFloatsTopFirst(const Texture &texture)
                          pixels.begin() + std::ptrdiff_t(size_t(top + 1) * rowLength),
                          pixels.begin() + std::ptrdiff_t(size_t(bottom) * rowLength));
     return pixels;
+}
+
+QImage sRgbCodedImage(const Texture &texture, bool premultiplied)
+{
+    const QImage::Format format = premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+    if (texture.type() == GL_HALF_FLOAT)
+        return sRgbCodedHalfImage(texture, format);
+    const std::vector<float> pixels = textureFloatsTopFirst(texture);
+    if (pixels.empty())
+        return QImage();
+    const int width = texture.width();
+    const int height = texture.height();
+    QImage image(width, height, format);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < height; ++y) {
+        const float *row = pixels.data() + size_t(y) * size_t(width) * 4u;
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const Hueloom::Colors::Float::Rgba c
+                = Hueloom::Colors::Float::linearToSRgb({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
+            line[x] = qRgba(code(c.r), code(c.g), code(c.b), code(row[4 * x + 3]));
+        }
+    }
+    return image;
 }
 
 } // namespace OpenGL

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <vector>
 
 namespace OpenGL {
@@ -10,5 +12,9 @@ class Texture;
 // first); empty when no GL functions are current or the texture has no size.
 // Binds the texture on unit 0 for the read.
 std::vector<float> textureFloatsTopFirst(const Texture &texture);
+
+// The texture's colours as 8-bit sRGB codes and its alpha as an 8-bit value,
+// rows top first; a null image when the pixels cannot be read.
+QImage sRgbCodedImage(const Texture &texture, bool premultiplied);
 
 } // namespace OpenGL

@@ -211,7 +211,7 @@ void ProjectRenderer::setProject(ProjectSP project)
 {
     if (project.data() == m_project.data())
         return;
-    m_nonInteractivePartsHash = m_interactivePartHash = m_lightsHash = m_filterHash = 0;
+    m_nonInteractivePartsHash = m_interactivePartHash = m_lightsHash = m_fullLightHash = m_filterHash = 0;
     m_project = project;
     m_view = ViewSP();
     m_filter = FilterSP();
@@ -268,7 +268,7 @@ void ProjectRenderer::setOutputSize(const QSize &size)
     if (size == m_outputSize)
         return;
     m_outputSize = size;
-    m_nonInteractivePartsHash = m_interactivePartHash = m_lightsHash = m_filterHash = 0;
+    m_nonInteractivePartsHash = m_interactivePartHash = m_lightsHash = m_fullLightHash = m_filterHash = 0;
     for (FramebufferPointer &framebuffer : m_framebuffers)
         framebuffer.reset();
     calculateWatermarkMatrix();
@@ -519,7 +519,7 @@ void ProjectRenderer::renderLook(LookSP look)
         m_filterHash = 0;
     }
     if (!buffer(eFullLightPassOutput) || !buffer(eUnaffectedOutput))
-        m_lightsHash = 0;
+        m_lightsHash = m_fullLightHash = 0;
     if (!buffer(eDiffusePartsOutput)) {
         ensureBuffer(eDiffusePartsOutput);
         m_nonInteractivePartsHash = 0;
@@ -568,7 +568,16 @@ void ProjectRenderer::renderLook(LookSP look)
     }
 
     if (!checkCancelled() && (lightsChanged || partsChanged || interactiveChanged)) {
-        renderFullLightPass();
+        // The full light pass reads the lights alone: a variation that only
+        // recolours parts keeps it.
+        if (lights.value() != m_fullLightHash) {
+            renderFullLightPass();
+            if (!checkCancelled())
+                m_fullLightHash = lights.value();
+        } else {
+            disableDepthTest();
+            setBlending(true, GL_ONE, GL_ONE);
+        }
         renderUnaffectedLightPass();
         if (!checkCancelled()) {
             ensureBuffer(eUnaffectedOutput);

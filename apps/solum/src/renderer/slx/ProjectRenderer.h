@@ -264,6 +264,8 @@ private:
     quint64 m_nonInteractivePartsHash = 0;
     quint64 m_interactivePartHash = 0;
     quint64 m_lightsHash = 0;
+    // What the full light pass was drawn for.
+    quint64 m_fullLightHash = 0;
     quint64 m_filterHash = 0;
     float m_interactiveReflectivity = -1.0f;
     bool m_interactiveOverrideReflectivity = false;

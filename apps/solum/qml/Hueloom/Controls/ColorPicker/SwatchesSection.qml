@@ -76,6 +76,7 @@ Item {
     // variation's palette is the one shown, also when it lies outside the
     // listed folder (a variation's own palette among the project's assets).
     function followPalettes() {
+        followPending = false;
         paletteCount = palettesModel ? palettesModel.rowCount() : 0;
         var sheetId = sheetPaletteId();
         var id = sheetId !== "" ? sheetId : selectedPaletteId;
@@ -173,10 +174,20 @@ Item {
     onFilterWildcardChanged: buildSwatches()
     Component.onCompleted: rebuildTimer.restart()
 
+    // Hidden, the section does not follow: rebuilding its lists would make
+    // the window draw a frame more at each variation step for nothing shown.
+    // It follows once it shows again.
+    property bool followPending: false
+    onVisibleChanged: if (visible && followPending) followPalettes()
     Timer {
         id: followTimer
         interval: 10
-        onTriggered: section.followPalettes()
+        onTriggered: {
+            if (section.visible)
+                section.followPalettes();
+            else
+                section.followPending = true;
+        }
     }
     Timer {
         id: rebuildTimer

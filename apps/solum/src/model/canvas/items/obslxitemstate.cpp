@@ -23,13 +23,17 @@
 #include "renderer/opengl/TextureManager.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace Hueloom {
 namespace Canvas {
@@ -85,6 +89,65 @@ bool SlxItemFilterRule::accepts(Brookhold::Resource *resource)
     }
     return minimalLooks ? identifier >= Solum::Look::kMinimalLooksBaseID
                         : identifier < Solum::Look::kMinimalLooksBaseID;
+}
+
+// Renderers an export's states have finished with, newest last; at most
+// kSpareRenderers are kept, as each holds its full set of buffers. Each
+// stays with the context its framebuffers were made in.
+struct SpareRenderer
+{
+    const QOpenGLContext *context = nullptr;
+    const Solum::Project *project = nullptr;
+    QSize size;
+    Solum::ProjectRenderer *renderer = nullptr;
+};
+constexpr int kSpareRenderers = 2;
+
+QMutex &spareRendererMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::vector<SpareRenderer> &spareRenderers()
+{
+    static std::vector<SpareRenderer> spares;
+    return spares;
+}
+
+Solum::ProjectRenderer *takeSpareRenderer(const Solum::Project *project, const QSize &size)
+{
+    QMutexLocker locker(&spareRendererMutex());
+    std::vector<SpareRenderer> &spares = spareRenderers();
+    const QOpenGLContext *context = QOpenGLContext::currentContext();
+    for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
+        if (it->context == context && it->project == project && it->size == size) {
+            Solum::ProjectRenderer *renderer = it->renderer;
+            spares.erase(std::next(it).base());
+            return renderer;
+        }
+    }
+    return nullptr;
+}
+
+// The caller has the renderer's context current: the oldest spare of that
+// context over the limit ends here.
+void parkSpareRenderer(Solum::ProjectRenderer *renderer, const QSize &size)
+{
+    const QOpenGLContext *context = QOpenGLContext::currentContext();
+    Solum::ProjectRenderer *dropped = nullptr;
+    {
+        QMutexLocker locker(&spareRendererMutex());
+        std::vector<SpareRenderer> &spares = spareRenderers();
+        const auto sameContext = [context](const SpareRenderer &spare) { return spare.context == context; };
+        if (std::count_if(spares.begin(), spares.end(), sameContext) >= kSpareRenderers) {
+            const auto oldest = std::find_if(spares.begin(), spares.end(), sameContext);
+            dropped = oldest->renderer;
+            spares.erase(oldest);
+        }
+        spares.push_back({context, renderer->project().data(), size, renderer});
+    }
+    delete dropped;
 }
 
 } // namespace Private
@@ -570,6 +633,28 @@ void SlxItemState::releaseCachedContent()
     m_dirty = true;
 }
 
+void SlxItemState::releaseSpareRenderers()
+{
+    // The thread's own context, the one its states render in.
+    OpenGL::ScopedGLContext scope;
+    const QOpenGLContext *context = QOpenGLContext::currentContext();
+    std::vector<Private::SpareRenderer> ours;
+    {
+        QMutexLocker locker(&Private::spareRendererMutex());
+        std::vector<Private::SpareRenderer> &spares = Private::spareRenderers();
+        for (auto it = spares.begin(); it != spares.end();) {
+            if (it->context == context) {
+                ours.push_back(*it);
+                it = spares.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const Private::SpareRenderer &spare : ours)
+        delete spare.renderer;
+}
+
 void SlxItemState::deleteProjectRenderer()
 {
     delete m_fullSizeRenderer;
@@ -725,6 +810,9 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
         return OpenGL::Texture();
     }
     Solum::ProjectRenderer *&renderer = outputSize == full ? m_fullSizeRenderer : m_scaledRenderer;
+    const bool exporting = quality == OutputQuality(2);
+    if (!renderer && exporting)
+        renderer = Private::takeSpareRenderer(project.data(), outputSize);
     if (!renderer) {
         renderer = new Solum::ProjectRenderer(project, outputSize);
         renderer->setOutputColorSpace(Colors::ColorSpace(0));
@@ -746,6 +834,10 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
     result = framebuffer->texture();
     delete framebuffer;
     QOpenGLContext::currentContext()->functions()->glFinish();
+    if (exporting) {
+        Private::parkSpareRenderer(renderer, outputSize);
+        renderer = nullptr;
+    }
     if (quality == OutputQuality(1)) {
         m_cachedTexture = result;
         m_cachedSize = outputSize;

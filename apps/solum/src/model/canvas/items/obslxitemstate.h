@@ -103,6 +103,11 @@ public:
     int partCount() const;
     int lightCount() const;
     TableSP table();
+    // An export hands each state's renderer on to the next variation's
+    // state of the same project and size, whose render then redraws only
+    // the passes its changes reach; this ends those the calling thread's
+    // export left, once it is done.
+    static void releaseSpareRenderers();
     Q_INVOKABLE bool doesOriginalLookHaveNotDefaultMaterial() const;
     Q_INVOKABLE Hueloom::Solum::PartSP partAtPoint(const QVector2D &itemPos);
 
