@@ -48,6 +48,18 @@ protected:
         QObject *popover = popup ? popup->property("__popup").value<QObject *>() : nullptr;
         return popover && popover->property("visible").toBool();
     }
+    // "/" on a new window: the Sheet Palette's content and its swatches
+    // section.
+    void openSheetPalette(QQuickItem **content, QObject **swatches)
+    {
+        ASSERT_TRUE(open());
+        key(Qt::Key_Slash);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPaletteButton"); }));
+        *content = contentOf("sheetPaletteButton");
+        ASSERT_TRUE(*content);
+        *swatches = (*content)->property("swatches").value<QObject *>();
+        ASSERT_TRUE(*swatches);
+    }
     QVariant call(QObject *object, const char *method, QVariant a = {}, QVariant b = {})
     {
         QVariant result;
@@ -191,12 +203,9 @@ TEST_F(PopoverContents, UngroupingDissolvesGroupsAndLeavesSelectedAssignments)
 
 TEST_F(PopoverContents, ASwatchTakesNoColourThatItsPaletteHasAlready)
 {
-    ASSERT_TRUE(open());
-    key(Qt::Key_Slash);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPaletteButton"); }));
-    QQuickItem *content = contentOf("sheetPaletteButton");
-    ASSERT_TRUE(content);
-    QObject *swatches = content->property("swatches").value<QObject *>();
+    QQuickItem *content = nullptr;
+    QObject *swatches = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSheetPalette(&content, &swatches));
     ASSERT_TRUE(QTest::qWaitFor([&] { return swatches->property("selectedHandle").value<QObject *>() != nullptr; }));
     auto evaluate = [&](const QString &code) {
         QQmlExpression expression(qmlContext(content), content, code);
@@ -246,13 +255,9 @@ TEST_F(PopoverContents, ASwatchTakesNoColourThatItsPaletteHasAlready)
 // variation's palette.
 TEST_F(PopoverContents, AHiddenSheetPaletteCatchesUpWithTheVariationWhenShown)
 {
-    ASSERT_TRUE(open());
-    key(Qt::Key_Slash);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popoverShown("sheetPaletteButton"); }));
-    QQuickItem *content = contentOf("sheetPaletteButton");
-    ASSERT_TRUE(content);
-    QObject *swatches = content->property("swatches").value<QObject *>();
-    ASSERT_TRUE(swatches);
+    QQuickItem *content = nullptr;
+    QObject *swatches = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSheetPalette(&content, &swatches));
     auto shownId = [&] { return swatches->property("selectedPaletteId").toString(); };
     auto swatchesModel = [&] { return swatches->property("swatchesModel").value<QObject *>(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownId().isEmpty() && swatchesModel(); }));

@@ -17,7 +17,24 @@
 using namespace SlxTest;
 
 namespace {
-using SlxItemTest = SlxTest::SlxItemFixture;
+class SlxItemTest : public SlxTest::SlxItemFixture
+{
+protected:
+    // The variation gets colours of its own: the 3D item's part 1 in the
+    // first swatch, part 2 in the given one.
+    void colourParts(const SheetItemSP &card, const SlxItemSP &item, const VariationSP &variation, int secondSwatch)
+    {
+        const ColorAssignmentSP colours(new ColorAssignment());
+        colours->setName(variation->name());
+        card->addColorAssignment(colours.data(), -1, true);
+        variation->setColorAssignment(colours);
+        variation->addMissingObjects();
+        const SlxItemStateSP state = stateOf(variation.data(), item);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
+        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(secondSwatch)));
+    }
+};
 } // namespace
 
 TEST_F(SlxItemTest, LookRuleSeparatesOrdinaryAndMinimalLooks)
@@ -254,17 +271,8 @@ TEST_F(SlxItemTest, VariationsExportTheirOwnPartColoursAndOnlyThere)
     const SlxItemSP item = addSlxItem(card);
     const VariationSP first = addVariation(card, 1, QStringLiteral("first"));
     const VariationSP second = addVariation(card, 2, QStringLiteral("second"));
-    for (const VariationSP &variation : {first, second}) {
-        const ColorAssignmentSP colours(new ColorAssignment());
-        colours->setName(variation->name());
-        card->addColorAssignment(colours.data(), -1, true);
-        variation->setColorAssignment(colours);
-        variation->addMissingObjects();
-        const SlxItemStateSP state = stateOf(variation.data(), item);
-        ASSERT_TRUE(state);
-        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
-        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(variation == first ? 1 : 2)));
-    }
+    for (const VariationSP &variation : {first, second})
+        ASSERT_NO_FATAL_FAILURE(colourParts(card, item, variation, variation == first ? 1 : 2));
     // Each variation's live material follows its own swatch.
     const LiveMaterialSP roof = item->materialForPartId(QStringLiteral("2"));
     ASSERT_TRUE(roof);
@@ -831,15 +839,7 @@ TEST_F(SlxItemTest, AnExportsVariationsDrawThePassesTheirColoursDoNotReachOnce)
     QList<VariationSP> variations;
     for (int i = 0; i < 3; ++i) {
         const VariationSP variation = addVariation(card, i + 1, QStringLiteral("V%1").arg(i + 1));
-        const ColorAssignmentSP colours(new ColorAssignment());
-        colours->setName(variation->name());
-        card->addColorAssignment(colours.data(), -1, true);
-        variation->setColorAssignment(colours);
-        variation->addMissingObjects();
-        const SlxItemStateSP state = stateOf(variation.data(), item);
-        ASSERT_TRUE(state);
-        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
-        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(i)));
+        ASSERT_NO_FATAL_FAILURE(colourParts(card, item, variation, i));
         variations << variation;
     }
     const auto count = [](const QStringList &messages, const char *pass) {

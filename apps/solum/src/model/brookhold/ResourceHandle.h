@@ -33,25 +33,13 @@ public:
         Q_UNUSED(object)
         Q_UNUSED(property)
     }
-    virtual void ownHandleMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex,
-                                Object *newParent, int newIndex)
+    virtual void ownHandleMoved(ResourceHandle * /*handle*/, Object * /*object*/, Object * /*oldParent*/,
+                                int /*oldIndex*/, Object * /*newParent*/, int /*newIndex*/)
     {
-        Q_UNUSED(handle)
-        Q_UNUSED(object)
-        Q_UNUSED(oldParent)
-        Q_UNUSED(oldIndex)
-        Q_UNUSED(newParent)
-        Q_UNUSED(newIndex)
     }
-    virtual void ownHandleChildMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex,
-                                     Object *newParent, int newIndex)
+    virtual void ownHandleChildMoved(ResourceHandle * /*handle*/, Object * /*object*/, Object * /*oldParent*/,
+                                     int /*oldIndex*/, Object * /*newParent*/, int /*newIndex*/)
     {
-        Q_UNUSED(handle)
-        Q_UNUSED(object)
-        Q_UNUSED(oldParent)
-        Q_UNUSED(oldIndex)
-        Q_UNUSED(newParent)
-        Q_UNUSED(newIndex)
     }
     virtual void ownHandleReferenceTargetChanged(ResourceHandle *handle) { Q_UNUSED(handle) }
 

@@ -47,6 +47,18 @@ const HalfCodes &halfCodes()
     return codes;
 }
 
+// The texture's RGBA values as GL keeps them, bottom row first.
+template <typename Value>
+std::vector<Value> readValues(QOpenGLFunctions_3_2_Core *gl, const Texture &texture, GLenum type)
+{
+    std::vector<Value> values(size_t(texture.width()) * 4u * size_t(texture.height()));
+    texture.bind(0, GL_NEAREST);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glGetTexImage(texture.target(), 0, GL_RGBA, type, values.data());
+    texture.unbind(0, false);
+    return values;
+}
+
 // A half-float texture read as it is kept: half the bytes of floats, and
 // every value exactly as the float read would give it.
 QImage sRgbCodedHalfImage(const Texture &texture, QImage::Format format)
@@ -60,11 +72,7 @@ QImage sRgbCodedHalfImage(const Texture &texture, QImage::Format format)
     if (image.isNull())
         return image;
     const size_t rowLength = size_t(width) * 4u;
-    std::vector<quint16> halves(rowLength * size_t(height));
-    texture.bind(0, GL_NEAREST);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glGetTexImage(texture.target(), 0, GL_RGBA, GL_HALF_FLOAT, halves.data());
-    texture.unbind(0, false);
+    const std::vector<quint16> halves = readValues<quint16>(gl, texture, GL_HALF_FLOAT);
     const HalfCodes &codes = halfCodes();
     for (int y = 0; y < height; ++y) {
         // GL keeps the rows bottom first.
@@ -86,11 +94,7 @@ std::vector<float> textureFloatsTopFirst(const Texture &texture)
     if (!gl || width <= 0 || height <= 0)
         return {};
     const size_t rowLength = size_t(width) * 4u;
-    std::vector<float> pixels(rowLength * size_t(height));
-    texture.bind(0, GL_NEAREST);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glGetTexImage(texture.target(), 0, GL_RGBA, GL_FLOAT, pixels.data());
-    texture.unbind(0, false);
+    std::vector<float> pixels = readValues<float>(gl, texture, GL_FLOAT);
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(pixels.begin() + std::ptrdiff_t(size_t(top) * rowLength),
                          pixels.begin() + std::ptrdiff_t(size_t(top + 1) * rowLength),
