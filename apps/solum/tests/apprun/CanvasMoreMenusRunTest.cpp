@@ -255,7 +255,16 @@ TEST_F(CanvasMoreMenusRun, LinkAndImportExternalPaletteTakeThePickedPalette)
     EXPECT_TRUE(QFileInfo::exists(external));
     shot(QStringLiteral("MoreMenusPalettesTaken"));
     quitAndCheckLog();
-    ASSERT_NO_FATAL_FAILURE(startOn(project));
+    // Opened again, the linked palette lies outside the project: the program
+    // asks before its window shows, and No keeps the link as it is.
+    app.reset(new AppProcess(folder, {projectFile()}, extraEnvironment));
+    const QString question = QStringLiteral("Load Files From Outside?");
+    ASSERT_TRUE(windowShown(question, 60000)) << why();
+    ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(question); }, 30000)) << why();
+    input.key("n", kAlt);
+    ASSERT_TRUE(windowGone(question)) << why();
+    title = project + kTitleSuffix;
+    ASSERT_TRUE(windowShown(title, 30000)) << why();
     EXPECT_EQ(paletteFiles().size(), 2);
     EXPECT_TRUE(treeText(project).contains(QStringLiteral("Harbour.jpl")));
     quitAndCheckLog();
