@@ -245,4 +245,16 @@ BENCHMARK(BM_RuleVariationsAgainstPlainEnumeration)
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The provider's contexts go before main returns: the application is a
+// static, and once the statics go Qt's thread storage is gone too.
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (OpenGL::ContextProvider::InstancePtr())
+        OpenGL::ContextProvider::DestroySingleton();
+    return 0;
+}
