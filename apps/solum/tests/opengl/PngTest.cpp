@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -441,4 +442,41 @@ TEST(ImageWriter, WritesTheFormatTheExtensionNames)
     EXPECT_FALSE(ImageWriter::write(QList<QImage>{image}, folder.filePath(QStringLiteral("f.png")), 90));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("f.png"))));
     EXPECT_EQ(QImage(folder.filePath(QStringLiteral("a.png"))).pixel(3, 3), qRgba(10, 200, 30, 255));
+}
+
+// The export encodes on workers and stores the bytes afterwards: they must be
+// the file write() makes, byte for byte, dots per metre included.
+TEST(ImageWriter, EncodesTheBytesWriteStores)
+{
+    using Hueloom::Writers::ImageWriter;
+    QTemporaryDir folder;
+    QImage image(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) % 256, 128 + x));
+    image.setDotsPerMeterX(11811);
+    image.setDotsPerMeterY(11811);
+    for (const char *extension : {"png", "PNG", "bmp", "jpg", "tif"}) {
+        SCOPED_TRACE(extension);
+        const QString path = folder.filePath(QStringLiteral("a.") + QString::fromLatin1(extension));
+        if (!ImageWriter::isSupportedFormat(QString::fromLatin1(extension)))
+            continue;
+        for (const int quality : {90, 20}) {
+            QString error;
+            ASSERT_TRUE(ImageWriter::write(image, path, quality, error)) << error.toStdString();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray bytes;
+            EXPECT_TRUE(ImageWriter::encode(image, QString::fromLatin1(extension), quality, bytes, error));
+            EXPECT_FALSE(bytes.isEmpty());
+            EXPECT_TRUE(bytes == file.readAll());
+        }
+    }
+    QByteArray bytes("left over");
+    QString error;
+    EXPECT_FALSE(ImageWriter::encode(image, QStringLiteral("XYZ"), 90, bytes, error));
+    EXPECT_EQ(error, QStringLiteral("Unsupported image format: xyz"));
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_FALSE(ImageWriter::encode(QImage(), QStringLiteral("png"), 90, bytes, error));
+    EXPECT_EQ(error, QStringLiteral("The image is empty"));
 }

@@ -2,6 +2,7 @@
 
 #include "base/SaveFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -90,6 +91,30 @@ bool ImageWriter::write(const QImage &image, const QString &path, const int &qua
     if (!written && error.isEmpty())
         error = writerError;
     return written;
+}
+
+bool ImageWriter::encode(const QImage &image, const QString &extension, const int &quality, QByteArray &bytes,
+                         QString &error)
+{
+    bytes.clear();
+    const QString suffix = extension.toLower();
+    if (!isSupportedFormat(suffix)) {
+        error = tr("Unsupported image format: %1").arg(suffix);
+        return false;
+    }
+    if (image.isNull()) {
+        error = tr("The image is empty");
+        return false;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, suffix.toLatin1());
+    writer.setQuality(writerQuality(suffix, quality));
+    if (writer.write(image))
+        return true;
+    error = writer.errorString();
+    bytes.clear();
+    return false;
 }
 
 bool ImageWriter::write(const QList<QImage> &, const QString &, const int &)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
 #include <QList>
@@ -27,6 +28,11 @@ public:
     // The same, with the reason of a failure in `error`.
     static bool write(const QImage &image, const QString &path, const int &quality, QString &error);
     static bool write(const QList<QImage> &images, const QString &path, const int &quality);
+    // The bytes write() stores for an image in the format an extension
+    // names, made in memory; false with the reason in `error` for an
+    // extension no writer knows, an empty image or a failed encoding.
+    static bool encode(const QImage &image, const QString &extension, const int &quality, QByteArray &bytes,
+                       QString &error);
     // The quality handed to Qt's writer for a format: Qt turns PNG qualities
     // above 39 into zlib levels below the default (90 is level 0, no
     // compression), so those become 39, zlib's default level.

@@ -45,6 +45,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -503,6 +504,40 @@ public:
         return QString();
     }
 
+    // A sheet's file made in memory, on any thread: it reads nothing of the
+    // session but the values handed in.
+    struct EncodedImage
+    {
+        bool encoded = false;
+        QByteArray bytes;
+        QString reason;
+    };
+    std::function<EncodedImage()> encoder(QImage image, const QString &path) const
+    {
+        const int dotsPerMeter = int(m_dotsPerMeter);
+        const int quality = m_quality;
+        const QString suffix = QFileInfo(path).suffix();
+        return [image, dotsPerMeter, quality, suffix]() mutable {
+            image.setDotsPerMeterX(dotsPerMeter);
+            image.setDotsPerMeterY(dotsPerMeter);
+            EncodedImage result;
+            result.encoded = Writers::ImageWriter::encode(image, suffix, quality, result.bytes, result.reason);
+            return result;
+        };
+    }
+
+    // Stores what encoder() made as writeImage() stores a sheet's image.
+    QString writeEncoded(const QString &path, const EncodedImage &image)
+    {
+        QString failure = targetCheck(path);
+        if (!failure.isEmpty())
+            return failure;
+        QString reason = image.reason;
+        if (!image.encoded || !saveBytes(path, image.bytes, reason))
+            return writeFailure(path, true, reason);
+        return QString();
+    }
+
     QString writePdf(PdfFile &pdf)
     {
         if (!pdf.isOpen())
@@ -724,15 +759,24 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
     SheetItem *previousSheet = nullptr;
     int sheetIndex = -1;
     QString result;
-    // A variation's file is encoded and written on a worker while the next
-    // variation renders. Its outcome is taken before the next file is written,
-    // and the step counted then, so a failed write or a cancel still leaves no
-    // later file. Declared after the session, so it is waited for first.
-    std::future<QString> pendingWrite;
+    // A variation's file is encoded on a worker while the next variation
+    // renders, and beside the encoding of the one before; the files are
+    // written here in their order. A file's outcome is taken before the next
+    // file is written, and the step counted then, so a failed write or a
+    // cancel still leaves no later file. Declared after the session, so the
+    // encodings still running are waited for first.
+    struct PendingFile
+    {
+        QString path;
+        std::future<ExportSession::EncodedImage> image;
+    };
+    std::deque<PendingFile> pendingFiles;
     const auto takeWrite = [&]() -> QString {
-        if (!pendingWrite.valid())
+        if (pendingFiles.empty())
             return QString();
-        QString written = pendingWrite.get();
+        PendingFile file = std::move(pendingFiles.front());
+        pendingFiles.pop_front();
+        const QString written = session.writeEncoded(file.path, file.image.get());
         if (!written.isEmpty())
             return written;
         advance(listener, 1);
@@ -754,12 +798,9 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
             advance(listener, 1);
             return cancelled(listener) ? tr("Export cancelled") : QString();
         }
-        const QString written = takeWrite();
-        if (!written.isEmpty())
-            return written;
-        pendingWrite
-            = std::async(std::launch::async, [&session, image, path] { return session.writeImage(image, path, true); });
-        return QString();
+        pendingFiles.push_back({path, std::async(std::launch::async, session.encoder(image, path))});
+        // Two encodings at most: the older one's file is written now.
+        return pendingFiles.size() > 1 ? takeWrite() : QString();
     };
     // Whether what stopped the loop came from a frame already delivered: the
     // frames still queued are then later ones and are not written.
@@ -804,9 +845,8 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
     QString earlier;
     while (!stoppedByFrame && earlier.isEmpty() && !drawnPaths.empty())
         earlier = deliver();
-    const QString lastWrite = takeWrite();
-    if (earlier.isEmpty())
-        earlier = lastWrite;
+    while (!stoppedByFrame && earlier.isEmpty() && !pendingFiles.empty())
+        earlier = takeWrite();
     if (!earlier.isEmpty())
         result = earlier;
     // A cancelled PDF keeps the pages made so far; after a failure nothing
