@@ -167,6 +167,17 @@ size_t plainQString(const Bench &b)
     return enumerateThenFilter(b.names, [&keep](const QString &name) { return name.contains(keep); }).size();
 }
 
+// The allocator merges the small blocks a side frees only at the next large
+// allocation, wherever that comes: without this, whichever side runs after
+// the product would pay for the product's teardown. Each side ends its turn
+// here, inside its own timing.
+void settleFreedBlocks()
+{
+    void *block = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 qint64 cpuNs()
 {
     timespec now{};
@@ -208,13 +219,16 @@ void BM_RuleVariationsAgainstPlainEnumeration(benchmark::State &state)
             if (which == 0) {
                 // The variations are let go inside the timing.
                 benchmark::DoNotOptimize(exporter.generateFilteredVariations(b.sheet.data()).size());
+                settleFreedBlocks();
                 productNs = cpuNs() - start;
                 product.push_back(productNs);
             } else if (which == 1) {
                 benchmark::DoNotOptimize(plainStdString(b));
+                settleFreedBlocks();
                 plain.push_back(cpuNs() - start);
             } else {
                 benchmark::DoNotOptimize(plainQString(b));
+                settleFreedBlocks();
                 plainQ.push_back(cpuNs() - start);
             }
         }
