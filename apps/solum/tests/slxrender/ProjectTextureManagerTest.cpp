@@ -107,6 +107,46 @@ TEST_F(ProjectTextureManagerTest, FramePreloadReportsItsStepsAndStopsWhenAsked)
     EXPECT_EQ(manager().countInitialisationStepsForFrame(nullptr), 0);
 }
 
+// The preload decodes several passes at once: each part's must still land
+// under that part, a missing one black, as loads one by one make them.
+TEST_F(ProjectTextureManagerTest, FramePreloadPutsEachPartsPassUnderThatPart)
+{
+    setSize(QSize(16, 4));
+    project->setReflectionsEnabled(false);
+    QList<PartSP> parts;
+    for (int k = 0; k < 7; ++k) {
+        parts << addPart(QString::number(k + 1));
+        // Part 4 has no UV pass; the others one lit pixel at x == k.
+        if (k != 3)
+            writePartPass(parts.last(), QStringLiteral("UV"), paintImage(QSize(16, 4), [k](int x, int y) {
+                              return x == k && y == 1 ? qRgba(10 * k, 20, 30, 255) : 0;
+                          }));
+    }
+    writeViewPass(QStringLiteral("Depth"),
+                  paintImage(QSize(16, 4), [](int x, int) { return x == 15 ? qRgba(255, 0, 0, 255) : 0; }));
+    QStringList errors;
+    CountingListener listener;
+    ASSERT_TRUE(manager().initializeTexturesForFrame(project.data(), errors, &listener));
+    EXPECT_EQ(listener.steps, manager().countInitialisationStepsForFrame(project.data()));
+    // Written afterwards: what the preload cached stands.
+    writePartPass(parts.at(3), QStringLiteral("UV"),
+                  paintImage(QSize(16, 4), [](int, int) { return qRgba(1, 1, 1, 255); }));
+    // Each part's lit pixel is somewhere else: its window tells whose it is.
+    for (int k = 0; k < parts.size(); ++k) {
+        SCOPED_TRACE(k);
+        const OpenGL::Texture texture = project->loadTexture(parts.at(k), view, 7, QStringLiteral("UV"));
+        if (k == 3) {
+            EXPECT_EQ(texture, OpenGL::Texture::BlackTexture());
+            continue;
+        }
+        ASSERT_TRUE(texture.isValid());
+        EXPECT_EQ(texture.name(), QStringLiteral("Part %1:Front:7:0:UV").arg(k + 1));
+        EXPECT_EQ(texture.dataWindow(), QRect(k, 2, 1, 1));
+    }
+    EXPECT_EQ(project->loadTexture(view, 7, QStringLiteral("Depth")).dataWindow(), QRect(0, 0, 16, 4));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(ProjectTextureManagerTest, ImageTexturesLoadAsImagesOrTgaAndReportUnreadableOnes)
 {
     const auto addTexture = [&](int id, const QString &name, const QByteArray &bytes) {

@@ -16,6 +16,12 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
+#include <QThread>
+
+#include <deque>
+#include <future>
+#include <system_error>
+#include <vector>
 
 namespace Hueloom {
 namespace Solum {
@@ -85,6 +91,57 @@ GLFormat glFormatOf(const ImageUtils::TextureInfo &info)
     return format;
 }
 
+// The stored bytes of a pass, null when the project holds none.
+QByteArray readPassBytes(const Project *project, const ObjectPointer<Asset> &asset, const ObjectPointer<View> &view,
+                         int frame, const QString &name)
+{
+    const ProjectFile *file = project ? project->projectFile() : nullptr;
+    if (!file)
+        return QByteArray();
+    const ObjectPointer<Asset> viewAsset(view.data());
+    if (!asset)
+        return file->readProjectPass(viewAsset, frame, name);
+    if (qobject_cast<Part *>(asset.data()))
+        return file->readPartPass(asset, viewAsset, frame, name);
+    if (qobject_cast<Light *>(asset.data()))
+        return file->readLightPass(asset, viewAsset, frame, name);
+    return QByteArray();
+}
+
+// Touches nothing but the bytes: any thread may decode.
+bool decodePass(QByteArray bytes, ImageUtils::TextureInfo &info, bool ensureBounds)
+{
+    if (bytes.isNull())
+        return false;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    if (!Parsers::Png::readPngImage(&readFromDevice, &buffer, info, true))
+        return false;
+    if (ensureBounds)
+        info.ensureBoundsValid();
+    return true;
+}
+
+struct DecodedPass
+{
+    bool read = false;
+    ImageUtils::TextureInfo info;
+};
+
+SlxTextureRecipe passRecipe(const Project *project, const ObjectPointer<Asset> &asset, const ObjectPointer<View> &view,
+                            int frame, const QString &name)
+{
+    SlxTextureRecipe recipe;
+    recipe.projectPath = project->projectFilePath().toStdString();
+    recipe.asset = asset;
+    recipe.view = view;
+    recipe.frame = frame;
+    recipe.extra = 0;
+    recipe.name = name;
+    return recipe;
+}
+
 } // namespace
 
 ProjectTextureManager *ProjectTextureManager::Instance()
@@ -138,13 +195,7 @@ OpenGL::Texture ProjectTextureManager::load(const Project *project, ObjectPointe
     view = effectiveView(project, view);
     frame = effectiveFrame(view, frame);
 
-    SlxTextureRecipe recipe;
-    recipe.projectPath = project->projectFilePath().toStdString();
-    recipe.asset = asset;
-    recipe.view = view;
-    recipe.frame = frame;
-    recipe.extra = 0;
-    recipe.name = name;
+    SlxTextureRecipe recipe = passRecipe(project, asset, view, frame, name);
     OpenGL::TextureManager *cache = OpenGL::TextureManager::InstancePtr();
     if (cache) {
         const OpenGL::Texture cached = cache->cachedTexture(recipe);
@@ -153,14 +204,21 @@ OpenGL::Texture ProjectTextureManager::load(const Project *project, ObjectPointe
     }
 
     ImageUtils::TextureInfo info;
-    if (loadTextureInfo(project, asset, view, frame, name, info, true)) {
+    const bool read = loadTextureInfo(project, asset, view, frame, name, info, true);
+    return storePass(project, recipe, info, read);
+}
+
+OpenGL::Texture ProjectTextureManager::storePass(const Project *project, SlxTextureRecipe &recipe,
+                                                 ImageUtils::TextureInfo &info, bool read)
+{
+    if (read) {
         const QSize size = project->size();
-        recipe.texture
-            = createTexture(info, passTextureName(asset, view, frame, name), size.width(), size.height(), bool(asset));
+        recipe.texture = createTexture(info, passTextureName(recipe.asset, recipe.view, recipe.frame, recipe.name),
+                                       size.width(), size.height(), bool(recipe.asset));
     } else {
         recipe.texture = OpenGL::Texture::BlackTexture();
     }
-    if (cache)
+    if (OpenGL::TextureManager *cache = OpenGL::TextureManager::InstancePtr())
         cache->insertTextureToCache(recipe);
     info.pixels.reset();
     return recipe.texture;
@@ -174,25 +232,7 @@ bool ProjectTextureManager::loadTextureInfo(const Project *project, ObjectPointe
         return false;
     view = effectiveView(project, view);
     frame = effectiveFrame(view, frame);
-    const ProjectFile *file = project->projectFile();
-    const ObjectPointer<Asset> viewAsset(view.data());
-    QByteArray bytes;
-    if (!asset)
-        bytes = file->readProjectPass(viewAsset, frame, name);
-    else if (qobject_cast<Part *>(asset.data()))
-        bytes = file->readPartPass(asset, viewAsset, frame, name);
-    else if (qobject_cast<Light *>(asset.data()))
-        bytes = file->readLightPass(asset, viewAsset, frame, name);
-    if (bytes.isNull())
-        return false;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    if (!Parsers::Png::readPngImage(&readFromDevice, &buffer, info, true))
-        return false;
-    if (ensureBounds)
-        info.ensureBoundsValid();
-    return true;
+    return decodePass(readPassBytes(project, asset, view, frame, name), info, ensureBounds);
 }
 
 OpenGL::Texture ProjectTextureManager::createTexture(ImageUtils::TextureInfo &info, const QString &name, int fullWidth,
@@ -245,22 +285,60 @@ bool ProjectTextureManager::initializeTexturesForFrame(const Project *project, Q
 
     if (!IProgressListener::CheckAndProgress(listener, 1))
         return false;
-    for (const PartSP &part : project->parts()) {
-        for (const QString &name : partNames) {
-            loadTexture(project, part, view, frame, name);
-            if (!IProgressListener::CheckAndProgress(listener, 5))
-                return false;
-        }
+    // The passes in the order they are made and counted. The bytes are read
+    // here, one pass after another, and decoded on a few workers ahead of
+    // the pass whose texture is made: the decoding is most of the time.
+    struct Pass
+    {
+        ObjectPointer<Asset> asset;
+        QString name;
+        SlxTextureRecipe recipe;
+        bool cached = false;
+        std::future<DecodedPass> decoded;
+    };
+    std::vector<Pass> passes;
+    for (const PartSP &part : project->parts())
+        for (const QString &name : partNames)
+            passes.push_back({ObjectPointer<Asset>(part.data()), name, {}, false, {}});
+    for (const LightSP &light : project->lights())
+        for (const QString &name : lightNames)
+            passes.push_back({ObjectPointer<Asset>(light.data()), name, {}, false, {}});
+    for (const QString &name : viewNames)
+        passes.push_back({ObjectPointer<Asset>(), name, {}, false, {}});
+    const ObjectPointer<View> passView = effectiveView(project, view);
+    const int passFrame = effectiveFrame(passView, frame);
+    OpenGL::TextureManager *cache = OpenGL::TextureManager::InstancePtr();
+    for (Pass &pass : passes) {
+        pass.recipe = passRecipe(project, pass.asset, passView, passFrame, pass.name);
+        pass.cached = cache && cache->cachedTexture(pass.recipe).isValid();
     }
-    for (const LightSP &light : project->lights()) {
-        for (const QString &name : lightNames) {
-            loadTexture(project, light, view, frame, name);
-            if (!IProgressListener::CheckAndProgress(listener, 5))
-                return false;
+    const auto decodeAhead = [&](Pass &pass) {
+        if (pass.cached)
+            return;
+        QByteArray bytes = readPassBytes(project, pass.asset, passView, passFrame, pass.name);
+        const auto decode = [bytes]() {
+            DecodedPass decoded;
+            decoded.read = decodePass(bytes, decoded.info, true);
+            return decoded;
+        };
+        try {
+            pass.decoded = std::async(std::launch::async, decode);
+        } catch (const std::system_error &) {
+            // Without a worker it is decoded when its turn comes.
+            pass.decoded = std::async(std::launch::deferred, decode);
         }
-    }
-    for (const QString &name : viewNames) {
-        loadTexture(project, view, frame, name);
+    };
+    const size_t ahead = size_t(qBound(1, QThread::idealThreadCount(), 4));
+    size_t started = 0;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        for (; started < passes.size() && started < i + ahead; ++started)
+            decodeAhead(passes[started]);
+        Pass &pass = passes[i];
+        if (pass.decoded.valid()) {
+            DecodedPass decoded = pass.decoded.get();
+            storePass(project, pass.recipe, decoded.info, decoded.read);
+        }
+        // The workers still decoding are waited for as the list goes.
         if (!IProgressListener::CheckAndProgress(listener, 5))
             return false;
     }

@@ -18,6 +18,7 @@ class IProgressListener;
 namespace Solum {
 
 class Project;
+struct SlxTextureRecipe;
 
 // Turns the pre-rendered passes of a 3D project into textures, through the
 // GL layer's texture cache. Holds no state: everything it makes lives in
@@ -58,6 +59,10 @@ public:
 private:
     OpenGL::Texture load(const Project *project, ObjectPointer<Asset> asset, ObjectPointer<View> view, int frame,
                          const QString &name);
+    // The texture of a decoded pass (black when it was not read) into the
+    // cache under its recipe.
+    static OpenGL::Texture storePass(const Project *project, SlxTextureRecipe &recipe, ImageUtils::TextureInfo &info,
+                                     bool read);
 };
 
 } // namespace Solum
