@@ -77,8 +77,7 @@ RenderedCachedItemState::RenderedCachedItemState(const RenderedCachedItemState &
 
 RenderedCachedItemState::~RenderedCachedItemState()
 {
-    OpenGL::ScopedGLContext context;
-    m_cache.clear();
+    clearCache();
 }
 
 ObjectState *RenderedCachedItemState::clone(ObjectWithState *, Variation *) const
@@ -88,6 +87,11 @@ ObjectState *RenderedCachedItemState::clone(ObjectWithState *, Variation *) cons
 
 void RenderedCachedItemState::clearCache()
 {
+    // Only textures need a context to go: most states never drew (every
+    // variation an export tries), and entering one costs a switch there and
+    // back.
+    if (m_cache.isEmpty())
+        return;
     OpenGL::ScopedGLContext context;
     m_cache.clear();
 }
