@@ -111,8 +111,14 @@ QString CanvasNodeDrawer::texturedVertexSource()
                                 "}\n");
 }
 
-QString CanvasNodeDrawer::imageFragmentSource()
+QString CanvasNodeDrawer::imageFragmentSource(bool resamples)
 {
+    // The rasteriser runs a shader's both sides of a uniform choice: a
+    // texture drawn one texel to a pixel gets a program without the
+    // resampling, whose plain read is the same as the full program's.
+    const char *const read
+        = resamples ? "    vec4 c = u_NeedsScaling ? sampleBicubic(vo_TexCoord) : texture(u_Image, vo_TexCoord);\n"
+                    : "    vec4 c = texture(u_Image, vo_TexCoord);\n";
     return versioned(colorFunctions(true, false),
                      "uniform sampler2D u_Image;\n"
                      "uniform vec4 u_Tint;\n"
@@ -177,7 +183,7 @@ QString CanvasNodeDrawer::imageFragmentSource()
                      "    return u_TexelsPremultiplied ? vec4(rgb * a, a) : vec4(rgb, a);\n"
                      "}\n"
                      "void main(void) {\n"
-                     "    vec4 c = u_NeedsScaling ? sampleBicubic(vo_TexCoord) : texture(u_Image, vo_TexCoord);\n"
+                     "%1"
                      // The curve is for colour: premultiplied texels are
                      // decoded as colour and multiplied again, or edges
                      // lose brightness.
@@ -191,7 +197,8 @@ QString CanvasNodeDrawer::imageFragmentSource()
                      "    if (!u_IsPremultipliedByAlpha)\n"
                      "        c.rgb *= c.a;\n"
                      "    out_FragColor = c * u_Opacity;\n"
-                     "}\n");
+                     "}\n")
+        .arg(QLatin1String(read));
 }
 
 QString CanvasNodeDrawer::textFragmentSource()
@@ -231,6 +238,8 @@ void CanvasNodeDrawer::createPrograms()
 {
     m_imageProgram.reset(
         RenderManager::createAndInitializeProgram(texturedVertexSource(), imageFragmentSource(), QString()));
+    m_oneToOneImageProgram.reset(
+        RenderManager::createAndInitializeProgram(texturedVertexSource(), imageFragmentSource(false), QString()));
     m_textProgram.reset(
         RenderManager::createAndInitializeProgram(texturedVertexSource(), textFragmentSource(), QString()));
     m_invalidProgram.reset(RenderManager::createAndInitializeProgram(versioned(QString(), kPlainVertex),
@@ -253,6 +262,7 @@ void CanvasNodeDrawer::release()
     m_quadBuffers.reset();
     m_crossBuffers.reset();
     m_imageProgram.reset();
+    m_oneToOneImageProgram.reset();
     m_textProgram.reset();
     m_invalidProgram.reset();
     m_loadingProgram.reset();
@@ -364,6 +374,8 @@ void CanvasNodeDrawer::drawNode(RenderNode &node)
     }
 
     Oberline::Zel::ShaderProgram *shader = program(node.kind);
+    if (node.kind == RenderNode::NodeTexture && !needsScaling && m_oneToOneImageProgram)
+        shader = m_oneToOneImageProgram.get();
     if (!shader) {
         if (!texture.isNull())
             texture.unbind(0, false);
