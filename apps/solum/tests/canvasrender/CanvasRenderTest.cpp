@@ -1112,9 +1112,9 @@ TEST_F(RenderFixture, DrawingHelpersUseTheCameraAndProjection)
     framebuffer.unbind();
 }
 
-// A texture drawn one texel to a pixel gets the program that only reads it:
-// for every colour and coverage form it writes the very values the
-// resampling program writes for such a texture.
+// A texture drawn one texel to a pixel gets a program that only reads it,
+// and decodes it only when it holds sRGB codes: for every colour and
+// coverage form it writes the very values the full program writes.
 TEST_F(RenderFixture, TheReadingProgramWritesWhatTheResamplingOneWritesOneToOne)
 {
     const int size = 16;
@@ -1133,7 +1133,8 @@ TEST_F(RenderFixture, TheReadingProgramWritesWhatTheResamplingOneWritesOneToOne)
     QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
     const auto draw = [&](bool resamples, bool fromSRgb, bool premultiplied, bool texelsPremultiplied) {
         std::unique_ptr<Oberline::Zel::ShaderProgram> program(RenderManager::createAndInitializeProgram(
-            CanvasNodeDrawer::texturedVertexSource(), CanvasNodeDrawer::imageFragmentSource(resamples), QString()));
+            CanvasNodeDrawer::texturedVertexSource(),
+            CanvasNodeDrawer::imageFragmentSource(resamples, resamples || fromSRgb), QString()));
         EXPECT_TRUE(program);
         std::vector<float> values(size * size * 4, -1.0f);
         if (!program)

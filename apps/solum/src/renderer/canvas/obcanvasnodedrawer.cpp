@@ -111,11 +111,20 @@ QString CanvasNodeDrawer::texturedVertexSource()
                                 "}\n");
 }
 
-QString CanvasNodeDrawer::imageFragmentSource(bool resamples)
+QString CanvasNodeDrawer::imageFragmentSource(bool resamples, bool decodes)
 {
     // The rasteriser runs a shader's both sides of a uniform choice: a
     // texture drawn one texel to a pixel gets a program without the
     // resampling, whose plain read is the same as the full program's.
+    // The curve is for colour: premultiplied texels are decoded as colour
+    // and multiplied again, or edges lose brightness. A texture without
+    // sRGB codes gets a program without it, for the same reason.
+    const char *const decode = "    if (u_FromSRgb) {\n"
+                               "        if (u_TexelsPremultiplied && c.a > 0.0)\n"
+                               "            c = vec4(fromSRgb(vec4(c.rgb / c.a, c.a)).rgb * c.a, c.a);\n"
+                               "        else\n"
+                               "            c = fromSRgb(c);\n"
+                               "    }\n";
     const char *const read
         = resamples ? "    vec4 c = u_NeedsScaling ? sampleBicubic(vo_TexCoord) : texture(u_Image, vo_TexCoord);\n"
                     : "    vec4 c = texture(u_Image, vo_TexCoord);\n";
@@ -184,21 +193,13 @@ QString CanvasNodeDrawer::imageFragmentSource(bool resamples)
                      "}\n"
                      "void main(void) {\n"
                      "%1"
-                     // The curve is for colour: premultiplied texels are
-                     // decoded as colour and multiplied again, or edges
-                     // lose brightness.
-                     "    if (u_FromSRgb) {\n"
-                     "        if (u_TexelsPremultiplied && c.a > 0.0)\n"
-                     "            c = vec4(fromSRgb(vec4(c.rgb / c.a, c.a)).rgb * c.a, c.a);\n"
-                     "        else\n"
-                     "            c = fromSRgb(c);\n"
-                     "    }\n"
+                     "%2"
                      "    c *= u_Tint;\n"
                      "    if (!u_IsPremultipliedByAlpha)\n"
                      "        c.rgb *= c.a;\n"
                      "    out_FragColor = c * u_Opacity;\n"
                      "}\n")
-        .arg(QLatin1String(read));
+        .arg(QLatin1String(read), QLatin1String(decodes ? decode : ""));
 }
 
 QString CanvasNodeDrawer::textFragmentSource()
@@ -240,6 +241,8 @@ void CanvasNodeDrawer::createPrograms()
         RenderManager::createAndInitializeProgram(texturedVertexSource(), imageFragmentSource(), QString()));
     m_oneToOneImageProgram.reset(
         RenderManager::createAndInitializeProgram(texturedVertexSource(), imageFragmentSource(false), QString()));
+    m_oneToOneLinearImageProgram.reset(RenderManager::createAndInitializeProgram(
+        texturedVertexSource(), imageFragmentSource(false, false), QString()));
     m_textProgram.reset(
         RenderManager::createAndInitializeProgram(texturedVertexSource(), textFragmentSource(), QString()));
     m_invalidProgram.reset(RenderManager::createAndInitializeProgram(versioned(QString(), kPlainVertex),
@@ -263,6 +266,7 @@ void CanvasNodeDrawer::release()
     m_crossBuffers.reset();
     m_imageProgram.reset();
     m_oneToOneImageProgram.reset();
+    m_oneToOneLinearImageProgram.reset();
     m_textProgram.reset();
     m_invalidProgram.reset();
     m_loadingProgram.reset();
@@ -374,8 +378,12 @@ void CanvasNodeDrawer::drawNode(RenderNode &node)
     }
 
     Oberline::Zel::ShaderProgram *shader = program(node.kind);
-    if (node.kind == RenderNode::NodeTexture && !needsScaling && m_oneToOneImageProgram)
-        shader = m_oneToOneImageProgram.get();
+    if (node.kind == RenderNode::NodeTexture && !needsScaling) {
+        Oberline::Zel::ShaderProgram *reading
+            = node.fromSRgb ? m_oneToOneImageProgram.get() : m_oneToOneLinearImageProgram.get();
+        if (reading)
+            shader = reading;
+    }
     if (!shader) {
         if (!texture.isNull())
             texture.unbind(0, false);

@@ -37,8 +37,9 @@ public:
     static QString colorFunctions(bool fromSRgb, bool toSRgb);
     static QString texturedVertexSource();
     // Without `resamples`, the program for textures drawn one texel to a
-    // pixel: it only reads them.
-    static QString imageFragmentSource(bool resamples = true);
+    // pixel: it only reads them; without `decodes`, the one for textures
+    // that hold no sRGB codes.
+    static QString imageFragmentSource(bool resamples = true, bool decodes = true);
     static QString textFragmentSource();
 
     // Whether a texture of w x h texels drawn through the node's matrices needs
@@ -62,6 +63,7 @@ private:
     CanvasRenderPass *m_pass;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_imageProgram;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_oneToOneImageProgram;
+    std::unique_ptr<Oberline::Zel::ShaderProgram> m_oneToOneLinearImageProgram;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_textProgram;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_invalidProgram;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_loadingProgram;
