@@ -343,6 +343,56 @@ TEST_F(CanvasWindowTest, ThePopoversOfTheSheetsKindsAreMadeBeforeTheFirstClick)
     }
 }
 
+// A change of the canvas is drawn in one frame of the window: nothing asks
+// for another frame once the picture is in.
+TEST_F(CanvasWindowTest, ACanvasChangeIsDrawnInOneFrame)
+{
+    ASSERT_TRUE(open());
+    auto *image = addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("Plain"));
+    addVariations(2);
+    // The popovers the sheet's kinds need are made while the window waits;
+    // they make frames of their own.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QQmlExpression expression(qmlContext(viewer), viewer,
+                                      QStringLiteral("!!itemsManager.propertiesManager.popovers['ImageItemPopover']"));
+            return expression.evaluate().toBool();
+        },
+        20000));
+    int frames = 0;
+    QObject::connect(
+        window->quickWidget()->quickWindow(), &QQuickWindow::afterRendering, viewer, [&] { ++frames; },
+        Qt::DirectConnection);
+    // Until no frame follows the last one for a while.
+    auto settle = [&] {
+        int seen = 0;
+        do {
+            seen = frames;
+        } while (QTest::qWaitFor([&] { return frames != seen; }, 400));
+    };
+    const struct
+    {
+        const char *step;
+        std::function<void()> act;
+    } steps[] = {
+        {"selection", [&] { select({image}); }},
+        {"no selection", [&] { select({}); }},
+        {"next variation", [&] { QTest::keyClick(window->windowHandle(), Qt::Key_BracketRight, Qt::AltModifier); }},
+        {"pan", [&] { QMetaObject::invokeMethod(viewer, "pan", Q_ARG(QVector2D, QVector2D(12, 0))); }},
+        {"zoom",
+         [&] { QMetaObject::invokeMethod(viewer, "zoom", Q_ARG(QVector2D, QVector2D(300, 200)), Q_ARG(float, 20)); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        settle();
+        frames = 0;
+        step.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }));
+        settle();
+        EXPECT_EQ(frames, 1);
+    }
+}
+
 } // namespace
 
 namespace {

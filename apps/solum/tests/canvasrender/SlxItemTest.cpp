@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace SlxTest;
 
@@ -873,5 +874,78 @@ TEST_F(SlxItemTest, AnExportsVariationsDrawThePassesTheirColoursDoNotReachOnce)
         ASSERT_TRUE(together.open(QIODevice::ReadOnly));
         ASSERT_TRUE(single.open(QIODevice::ReadOnly));
         EXPECT_EQ(together.readAll(), single.readAll());
+    }
+}
+
+// The project's passes are stored per view and frame: a picture of one view
+// or frame is not handed out for another, on the sheet nor in an export,
+// and going back finds the first picture again.
+TEST_F(SlxItemTest, AnotherViewOrFrameOfTheProjectDrawsItsOwnPicture)
+{
+    const auto writePasses = [this](const QString &view, int frame, int light) {
+        const QString suffix = QStringLiteral("_%1.png").arg(frame, 4, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 2; ++i) {
+            const bool left = i == 1;
+            write(QStringLiteral("Views/%1/Materials/%2/UV").arg(view).arg(i) + suffix,
+                  paint([left](int x, int) { return (x < kSize.width() / 2) == left ? qRgba(128, 128, 0, 255) : 0u; }));
+        }
+        write(QStringLiteral("Views/%1/Lights/1/LightPass").arg(view) + suffix,
+              paint([light](int, int) { return qRgba(light, light, light, 255); }));
+        write(QStringLiteral("Views/%1/ProjectPasses/Alpha").arg(view) + suffix,
+              paint([](int, int) { return qRgba(255, 0, 0, 255); }));
+    };
+    const Solum::ViewSP front = slx->views().first();
+    const Solum::ViewSP back(new Solum::View());
+    back->setStringIdentifier(QStringLiteral("back"));
+    back->setStartFrame(0);
+    slx->setViews({front, back});
+    writePasses(QStringLiteral("front"), 1, 128);
+    writePasses(QStringLiteral("back"), 0, 64);
+
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    const SlxItemStateSP state = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(state);
+    const auto exported = [&]() {
+        QTemporaryDir into;
+        EXPECT_EQ(exporter.exportVariationsFlat({VariationSP(card->workingVariation())}, 72, into.path(),
+                                                QStringLiteral("{Variation}"), QStringLiteral("png"), 90),
+                  QString());
+        return QImage(into.filePath(QStringLiteral("Working.png"))).convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto shown = [&]() {
+        QMatrix4x4 textureMatrix;
+        return state->texture(QMatrix4x4(), textureMatrix, OutputQualityDisplay);
+    };
+    const auto pixels = [](const OpenGL::Texture &texture) { return texture.toImage(false); };
+
+    const QImage first = exported();
+    const OpenGL::Texture firstShown = shown();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_TRUE(firstShown.isValid());
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } rows[] = {
+        {"another view", [&] { slx->setCurrentView(back); }},
+        {"another frame", [&] { slx->setCurrentFrame(1); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        const OpenGL::Texture changedShown = shown();
+        ASSERT_TRUE(changedShown.isValid());
+        EXPECT_NE(pixels(changedShown), pixels(firstShown));
+        const QImage changed = exported();
+        EXPECT_NE(changed, first);
+        // What a render with nothing kept gives.
+        OpenGL::TextureManager::Instance().clearTextureCache();
+        EXPECT_EQ(exported(), changed);
+
+        slx->setCurrentView(front);
+        slx->setCurrentFrame(0);
+        EXPECT_EQ(pixels(shown()), pixels(firstShown));
+        EXPECT_EQ(exported(), first);
     }
 }

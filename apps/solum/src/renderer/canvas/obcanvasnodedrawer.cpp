@@ -111,8 +111,23 @@ QString CanvasNodeDrawer::texturedVertexSource()
                                 "}\n");
 }
 
-QString CanvasNodeDrawer::imageFragmentSource()
+QString CanvasNodeDrawer::imageFragmentSource(bool resamples, bool decodes)
 {
+    // The rasteriser runs a shader's both sides of a uniform choice: a
+    // texture drawn one texel to a pixel gets a program without the
+    // resampling, whose plain read is the same as the full program's.
+    // The curve is for colour: premultiplied texels are decoded as colour
+    // and multiplied again, or edges lose brightness. A texture without
+    // sRGB codes gets a program without it, for the same reason.
+    const char *const decode = "    if (u_FromSRgb) {\n"
+                               "        if (u_TexelsPremultiplied && c.a > 0.0)\n"
+                               "            c = vec4(fromSRgb(vec4(c.rgb / c.a, c.a)).rgb * c.a, c.a);\n"
+                               "        else\n"
+                               "            c = fromSRgb(c);\n"
+                               "    }\n";
+    const char *const read
+        = resamples ? "    vec4 c = u_NeedsScaling ? sampleBicubic(vo_TexCoord) : texture(u_Image, vo_TexCoord);\n"
+                    : "    vec4 c = texture(u_Image, vo_TexCoord);\n";
     return versioned(colorFunctions(true, false),
                      "uniform sampler2D u_Image;\n"
                      "uniform vec4 u_Tint;\n"
@@ -177,21 +192,14 @@ QString CanvasNodeDrawer::imageFragmentSource()
                      "    return u_TexelsPremultiplied ? vec4(rgb * a, a) : vec4(rgb, a);\n"
                      "}\n"
                      "void main(void) {\n"
-                     "    vec4 c = u_NeedsScaling ? sampleBicubic(vo_TexCoord) : texture(u_Image, vo_TexCoord);\n"
-                     // The curve is for colour: premultiplied texels are
-                     // decoded as colour and multiplied again, or edges
-                     // lose brightness.
-                     "    if (u_FromSRgb) {\n"
-                     "        if (u_TexelsPremultiplied && c.a > 0.0)\n"
-                     "            c = vec4(fromSRgb(vec4(c.rgb / c.a, c.a)).rgb * c.a, c.a);\n"
-                     "        else\n"
-                     "            c = fromSRgb(c);\n"
-                     "    }\n"
+                     "%1"
+                     "%2"
                      "    c *= u_Tint;\n"
                      "    if (!u_IsPremultipliedByAlpha)\n"
                      "        c.rgb *= c.a;\n"
                      "    out_FragColor = c * u_Opacity;\n"
-                     "}\n");
+                     "}\n")
+        .arg(QLatin1String(read), QLatin1String(decodes ? decode : ""));
 }
 
 QString CanvasNodeDrawer::textFragmentSource()
@@ -231,6 +239,10 @@ void CanvasNodeDrawer::createPrograms()
 {
     m_imageProgram.reset(
         RenderManager::createAndInitializeProgram(texturedVertexSource(), imageFragmentSource(), QString()));
+    m_oneToOneImageProgram.reset(
+        RenderManager::createAndInitializeProgram(texturedVertexSource(), imageFragmentSource(false), QString()));
+    m_oneToOneLinearImageProgram.reset(RenderManager::createAndInitializeProgram(
+        texturedVertexSource(), imageFragmentSource(false, false), QString()));
     m_textProgram.reset(
         RenderManager::createAndInitializeProgram(texturedVertexSource(), textFragmentSource(), QString()));
     m_invalidProgram.reset(RenderManager::createAndInitializeProgram(versioned(QString(), kPlainVertex),
@@ -253,6 +265,8 @@ void CanvasNodeDrawer::release()
     m_quadBuffers.reset();
     m_crossBuffers.reset();
     m_imageProgram.reset();
+    m_oneToOneImageProgram.reset();
+    m_oneToOneLinearImageProgram.reset();
     m_textProgram.reset();
     m_invalidProgram.reset();
     m_loadingProgram.reset();
@@ -364,6 +378,12 @@ void CanvasNodeDrawer::drawNode(RenderNode &node)
     }
 
     Oberline::Zel::ShaderProgram *shader = program(node.kind);
+    if (node.kind == RenderNode::NodeTexture && !needsScaling) {
+        Oberline::Zel::ShaderProgram *reading
+            = node.fromSRgb ? m_oneToOneImageProgram.get() : m_oneToOneLinearImageProgram.get();
+        if (reading)
+            shader = reading;
+    }
     if (!shader) {
         if (!texture.isNull())
             texture.unbind(0, false);

@@ -36,7 +36,10 @@ public:
     // GLSL sources of the programs, for tests and for the other passes.
     static QString colorFunctions(bool fromSRgb, bool toSRgb);
     static QString texturedVertexSource();
-    static QString imageFragmentSource();
+    // Without `resamples`, the program for textures drawn one texel to a
+    // pixel: it only reads them; without `decodes`, the one for textures
+    // that hold no sRGB codes.
+    static QString imageFragmentSource(bool resamples = true, bool decodes = true);
     static QString textFragmentSource();
 
     // Whether a texture of w x h texels drawn through the node's matrices needs
@@ -59,6 +62,8 @@ public:
 private:
     CanvasRenderPass *m_pass;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_imageProgram;
+    std::unique_ptr<Oberline::Zel::ShaderProgram> m_oneToOneImageProgram;
+    std::unique_ptr<Oberline::Zel::ShaderProgram> m_oneToOneLinearImageProgram;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_textProgram;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_invalidProgram;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_loadingProgram;

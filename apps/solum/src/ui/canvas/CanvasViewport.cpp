@@ -64,8 +64,9 @@ QRectF worldBoxOf(BaseItem *item)
 } // namespace
 
 CanvasViewport::CanvasViewport(QQuickItem *parent)
-    : QQuickFramebufferObject(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
     m_loadingTimer.setSingleShot(true);
     m_loadingTimer.setInterval(100);
     if (PerfCounterManager *manager = PerfCounterManager::InstancePtr()) {
@@ -102,9 +103,17 @@ CanvasViewport::~CanvasViewport()
         disconnect(m_document.data(), nullptr, this, nullptr);
 }
 
-QQuickFramebufferObject::Renderer *CanvasViewport::createRenderer() const
+QSGNode *CanvasViewport::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
 {
-    return new CanvasViewportRenderer(const_cast<CanvasViewport *>(this));
+    auto *canvas = static_cast<CanvasViewportNode *>(node);
+    // Nothing is made for an item that never had a size; once made, the
+    // renderer stays while the item is small.
+    if (!canvas && (width() <= 0 || height() <= 0))
+        return nullptr;
+    if (!canvas)
+        canvas = new CanvasViewportNode(this);
+    canvas->synchronize(this);
+    return canvas;
 }
 
 // --- document tracking ---
@@ -302,6 +311,8 @@ void CanvasViewport::openglContextCreated(QOpenGLContext *context)
 void CanvasViewport::screenChanged(QScreen *)
 {
     updateProjection();
+    // Another pixel ratio asks for a framebuffer of another size.
+    update();
 }
 
 void CanvasViewport::onPixelRatioChanged(double pixelRatio)
@@ -315,9 +326,11 @@ void CanvasViewport::onPixelRatioChanged(double pixelRatio)
 
 void CanvasViewport::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickFramebufferObject::geometryChanged(newGeometry, oldGeometry);
+    QQuickItem::geometryChanged(newGeometry, oldGeometry);
     updateCamera();
     updateProjection();
+    if (newGeometry.size() != oldGeometry.size())
+        update();
 }
 
 double CanvasViewport::effectivePixelRatio() const

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QMatrix4x4>
 #include <QMutex>
-#include <QQuickFramebufferObject>
+#include <QQuickItem>
 #include <QRect>
 #include <QRectF>
 #include <QSet>
@@ -32,8 +32,8 @@ namespace UI {
 
 // The Qt Quick item that shows a canvas document: it follows a document
 // resource, keeps the current sheet with its item tree, holds the 2D camera
-// and the outlines; its renderer draws on Qt Quick's render side.
-class CanvasViewport : public QQuickFramebufferObject
+// and the outlines; its node's renderer draws on Qt Quick's render side.
+class CanvasViewport : public QQuickItem
 {
     Q_OBJECT
     Q_PROPERTY(Hueloom::Brookhold::ResourceHandle documentHandle READ documentHandle WRITE setDocumentHandle NOTIFY
@@ -67,8 +67,6 @@ class CanvasViewport : public QQuickFramebufferObject
 public:
     explicit CanvasViewport(QQuickItem *parent = nullptr);
     ~CanvasViewport() override;
-
-    Renderer *createRenderer() const override;
 
     Brookhold::ResourceHandle documentHandle() const { return m_documentHandle; }
     void setDocumentHandle(const Brookhold::ResourceHandle &handle);
@@ -179,6 +177,7 @@ private slots:
 
 protected:
     void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
 
 private:
     void setDocument(Document *document);

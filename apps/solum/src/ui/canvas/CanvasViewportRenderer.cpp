@@ -17,6 +17,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSGTexture>
 
 #include <memory>
 
@@ -76,22 +78,24 @@ CanvasViewportRenderer::~CanvasViewportRenderer()
             gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
         }
     }
+    m_framebuffer.reset();
     OpenGL::Texture::releaseGpuMemory(m_reservedGpuBytes);
     m_reservedGpuBytes = 0;
 }
 
 QOpenGLFramebufferObject *CanvasViewportRenderer::createFramebufferObject(const QSize &size)
 {
+    m_framebuffer.reset();
     OpenGL::Texture::releaseGpuMemory(m_reservedGpuBytes);
-    m_fboSize = size;
     m_reservedGpuBytes = quint64(std::max(0, size.width())) * quint64(std::max(0, size.height())) * 4u;
     OpenGL::Texture::reserveGpuMemory(m_reservedGpuBytes);
     if (TextureToFboRenderPass *pass = m_renderManager.textureToFboRenderPass())
         pass->forgetOutput();
-    return new QOpenGLFramebufferObject(size);
+    m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(size);
+    return m_framebuffer.get();
 }
 
-void CanvasViewportRenderer::synchronize(QQuickFramebufferObject *)
+void CanvasViewportRenderer::synchronize(CanvasViewport *)
 {
     if (m_synchronizing)
         return;
@@ -208,6 +212,54 @@ void CanvasViewportRenderer::render()
     m_needsRender = false;
     m_drawnSize = framebufferObject() ? framebufferObject()->size() : QSize();
     ++m_renderedFrames;
+}
+
+CanvasViewportNode::CanvasViewportNode(CanvasViewport *viewport)
+    : m_renderer(std::make_unique<CanvasViewportRenderer>(viewport))
+{
+    setFlag(QSGNode::UsePreprocess);
+    setFiltering(QSGTexture::Linear);
+}
+
+CanvasViewportNode::~CanvasViewportNode()
+{
+    // The renderer lets its GL resources go first, then the picture's wrapper.
+    m_renderer.reset();
+    m_texture.reset();
+}
+
+void CanvasViewportNode::synchronize(CanvasViewport *viewport)
+{
+    m_renderer->synchronize(viewport);
+    QQuickWindow *window = viewport->window();
+    QSize size(std::max(1, int(viewport->width())), std::max(1, int(viewport->height())));
+    size *= window->effectiveDevicePixelRatio();
+    QOpenGLFramebufferObject *framebuffer = m_renderer->framebufferObject();
+    if (!framebuffer || framebuffer->size() != size) {
+        framebuffer = m_renderer->createFramebufferObject(size);
+        const GLuint id = framebuffer->texture();
+        std::unique_ptr<QSGTexture> texture(window->createTextureFromNativeObject(
+            QQuickWindow::NativeObjectTexture, &id, 0, framebuffer->size(), QQuickWindow::TextureHasAlphaChannel));
+        setTexture(texture.get());
+        m_texture = std::move(texture);
+    }
+    setRect(0, 0, viewport->width(), viewport->height());
+    // The renderer tells itself whether anything it draws changed; a render
+    // loop that draws only changed scenes learns that this one may have.
+    m_renderPending = true;
+    markDirty(QSGNode::DirtyMaterial);
+}
+
+void CanvasViewportNode::preprocess()
+{
+    QOpenGLFramebufferObject *framebuffer = m_renderer->framebufferObject();
+    if (!m_renderPending || !framebuffer)
+        return;
+    m_renderPending = false;
+    framebuffer->bind();
+    QOpenGLContext::currentContext()->functions()->glViewport(0, 0, framebuffer->width(), framebuffer->height());
+    m_renderer->render();
+    framebuffer->bindDefault();
 }
 
 } // namespace UI

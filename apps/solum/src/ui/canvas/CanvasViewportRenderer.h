@@ -6,9 +6,14 @@
 #include <QHash>
 #include <QList>
 #include <QMatrix4x4>
-#include <QQuickFramebufferObject>
 #include <QRect>
+#include <QSGSimpleTextureNode>
 #include <QSize>
+
+#include <memory>
+
+class QOpenGLFramebufferObject;
+class QSGTexture;
 
 namespace Hueloom {
 namespace Canvas {
@@ -18,16 +23,21 @@ class CanvasViewport;
 
 // Draws one canvas viewport: copies the viewport's state into the canvas
 // render manager while the GUI thread waits, then renders on the Quick
-// window's GL thread.
-class CanvasViewportRenderer : public QQuickFramebufferObject::Renderer
+// window's GL thread into the framebuffer it keeps.
+class CanvasViewportRenderer
 {
 public:
     explicit CanvasViewportRenderer(CanvasViewport *viewport);
-    ~CanvasViewportRenderer() override;
+    ~CanvasViewportRenderer();
+    CanvasViewportRenderer(const CanvasViewportRenderer &) = delete;
+    CanvasViewportRenderer &operator=(const CanvasViewportRenderer &) = delete;
 
-    void render() override;
-    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override;
-    void synchronize(QQuickFramebufferObject *item) override;
+    // Draws into the framebuffer, which is bound, with the viewport set.
+    void render();
+    // Replaces the framebuffer with one of the given size.
+    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size);
+    QOpenGLFramebufferObject *framebufferObject() const { return m_framebuffer.get(); }
+    void synchronize(CanvasViewport *viewport);
 
     RenderManager &renderManager() { return m_renderManager; }
     quint64 reservedGpuBytes() const { return m_reservedGpuBytes; }
@@ -36,7 +46,7 @@ public:
 
 private:
     CanvasViewport *m_viewport;
-    QSize m_fboSize = QSize(-1, -1);
+    std::unique_ptr<QOpenGLFramebufferObject> m_framebuffer;
     RenderManager m_renderManager;
     bool m_initialised = false;
     bool m_synchronizing = false;
@@ -63,6 +73,29 @@ private:
     int m_renderedFrames = 0;
     QSize m_drawnSize;
     bool m_synchronizedOnce = false;
+};
+
+// The viewport's picture in the scene. It draws in the frame that
+// synchronised it, before the scene is drawn, and asks the window for no
+// frame of its own: a request made while the window prepares a frame
+// would make a whole second frame with nothing changed.
+class CanvasViewportNode : public QSGSimpleTextureNode
+{
+public:
+    explicit CanvasViewportNode(CanvasViewport *viewport);
+    ~CanvasViewportNode() override;
+
+    // While the GUI thread waits: the viewport's state, and a framebuffer
+    // of the item's size in device pixels.
+    void synchronize(CanvasViewport *viewport);
+    void preprocess() override;
+
+    CanvasViewportRenderer &renderer() { return *m_renderer; }
+
+private:
+    std::unique_ptr<CanvasViewportRenderer> m_renderer;
+    std::unique_ptr<QSGTexture> m_texture;
+    bool m_renderPending = true;
 };
 
 } // namespace UI

@@ -157,6 +157,7 @@ quint64 SlxProjectRecipe::getHash() const
     Oberline::Base::Hash hash;
     hash << std::uint32_t(reinterpret_cast<std::uintptr_t>(project.data()));
     hash << (look ? look->hash() : Oberline::Base::Hash());
+    hash << std::uint32_t(reinterpret_cast<std::uintptr_t>(view.data())) << std::int32_t(frame);
     hash << std::int32_t(outputSize.width()) << std::int32_t(outputSize.height());
     hash << std::uint32_t(useAlphaChannel ? 1u : 0u);
     hash << std::int32_t(framebufferOutput) << std::int32_t(renderOutput);
@@ -168,9 +169,9 @@ bool SlxProjectRecipe::operator==(const OpenGL::TextureRecipe &other) const
 {
     const auto *recipe = dynamic_cast<const SlxProjectRecipe *>(&other);
     return recipe && recipe->project.data() == project.data() && recipe->look.data() == look.data()
-           && recipe->outputSize == outputSize && recipe->useAlphaChannel == useAlphaChannel
-           && recipe->framebufferOutput == framebufferOutput && recipe->renderOutput == renderOutput
-           && recipe->materialOverridesHash == materialOverridesHash;
+           && recipe->view.data() == view.data() && recipe->frame == frame && recipe->outputSize == outputSize
+           && recipe->useAlphaChannel == useAlphaChannel && recipe->framebufferOutput == framebufferOutput
+           && recipe->renderOutput == renderOutput && recipe->materialOverridesHash == materialOverridesHash;
 }
 
 SlxItemState::SlxItemState(SlxItem *item, Variation *variation)
@@ -375,6 +376,10 @@ void SlxItemState::followShownLook()
         m_shownLookConnections << connect(project.data(), &Solum::Project::looksChanged, this,
                                           &SlxItemState::queueRedrawTexture, Qt::DirectConnection)
                                << connect(project.data(), &Solum::Project::materialsChanged, this,
+                                          &SlxItemState::queueRedrawTexture, Qt::DirectConnection)
+                               << connect(project.data(), &Solum::Project::currentViewChanged, this,
+                                          &SlxItemState::queueRedrawTexture, Qt::DirectConnection)
+                               << connect(project.data(), &Solum::Project::currentFrameChanged, this,
                                           &SlxItemState::queueRedrawTexture, Qt::DirectConnection);
     }
 }
@@ -769,6 +774,8 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
     SlxProjectRecipe recipe;
     recipe.project = project.data();
     recipe.look = look.data();
+    recipe.view = project->currentView().data();
+    recipe.frame = project->currentFrame();
     recipe.outputSize = outputSize;
     recipe.useAlphaChannel = item ? item->useAlphaChannel() : true;
     recipe.framebufferOutput = item ? int(item->framebufferOutput()) : 0;
@@ -811,8 +818,26 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
     }
     Solum::ProjectRenderer *&renderer = outputSize == full ? m_fullSizeRenderer : m_scaledRenderer;
     const bool exporting = quality == OutputQuality(2);
-    if (!renderer && exporting)
+    // A renderer keeps the view and frame of its first render, and the
+    // object identifiers it drew for them: another view or frame needs a
+    // renderer of its own.
+    const Solum::View *view = recipe.view.data();
+    const auto drawsAnother = [&](const Solum::ProjectRenderer *kept) {
+        return kept->project().data() == project.data()
+               && ((kept->view() && kept->view().data() != view)
+                   || (kept->frame() != -1 && kept->frame() != recipe.frame));
+    };
+    if (renderer && drawsAnother(renderer)) {
+        delete renderer;
+        renderer = nullptr;
+    }
+    if (!renderer && exporting) {
         renderer = Private::takeSpareRenderer(project.data(), outputSize);
+        if (renderer && drawsAnother(renderer)) {
+            delete renderer;
+            renderer = nullptr;
+        }
+    }
     if (!renderer) {
         renderer = new Solum::ProjectRenderer(project, outputSize);
         renderer->setOutputColorSpace(Colors::ColorSpace(0));

@@ -51,6 +51,10 @@ struct SlxProjectRecipe : public OpenGL::TextureRecipe
 
     QPointer<Solum::Project> project;
     QPointer<Solum::Look> look;
+    // The project's passes are stored per view and frame: another view or
+    // frame of the same look is another picture.
+    QPointer<Solum::View> view;
+    int frame = 0;
     QSize outputSize = QSize(-1, -1);
     bool useAlphaChannel = false;
     int framebufferOutput = 0;
