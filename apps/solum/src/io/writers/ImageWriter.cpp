@@ -67,27 +67,11 @@ bool ImageWriter::write(const QImage &image, const QString &path, const int &qua
 bool ImageWriter::write(const QImage &image, const QString &path, const int &quality, QString &error)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (!isSupportedFormat(suffix)) {
-        error = tr("Unsupported image format: %1").arg(suffix);
+    if (!canWrite(image, suffix, error))
         return false;
-    }
-    if (image.isNull()) {
-        error = tr("The image is empty");
-        return false;
-    }
     QString writerError;
     const bool written = saveFile(
-        path,
-        [&](QIODevice &device) {
-            // Qt's PNG writer keeps 16-bit samples and the dots per metre.
-            QImageWriter writer(&device, suffix.toLatin1());
-            writer.setQuality(writerQuality(suffix, quality));
-            if (writer.write(image))
-                return true;
-            writerError = writer.errorString();
-            return false;
-        },
-        &error);
+        path, [&](QIODevice &device) { return writeTo(device, image, suffix, quality, writerError); }, &error);
     if (!written && error.isEmpty())
         error = writerError;
     return written;
@@ -98,6 +82,18 @@ bool ImageWriter::encode(const QImage &image, const QString &extension, const in
 {
     bytes.clear();
     const QString suffix = extension.toLower();
+    if (!canWrite(image, suffix, error))
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (writeTo(buffer, image, suffix, quality, error))
+        return true;
+    bytes.clear();
+    return false;
+}
+
+bool ImageWriter::canWrite(const QImage &image, const QString &suffix, QString &error)
+{
     if (!isSupportedFormat(suffix)) {
         error = tr("Unsupported image format: %1").arg(suffix);
         return false;
@@ -106,14 +102,17 @@ bool ImageWriter::encode(const QImage &image, const QString &extension, const in
         error = tr("The image is empty");
         return false;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, suffix.toLatin1());
+    return true;
+}
+
+bool ImageWriter::writeTo(QIODevice &device, const QImage &image, const QString &suffix, int quality, QString &error)
+{
+    // Qt's PNG writer keeps 16-bit samples and the dots per metre.
+    QImageWriter writer(&device, suffix.toLatin1());
     writer.setQuality(writerQuality(suffix, quality));
     if (writer.write(image))
         return true;
     error = writer.errorString();
-    bytes.clear();
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -37,6 +38,11 @@ public:
     // above 39 into zlib levels below the default (90 is level 0, no
     // compression), so those become 39, zlib's default level.
     static int writerQuality(const QString &format, int quality);
+
+private:
+    // What both write() and encode() refuse before any writing.
+    static bool canWrite(const QImage &image, const QString &suffix, QString &error);
+    static bool writeTo(QIODevice &device, const QImage &image, const QString &suffix, int quality, QString &error);
 };
 
 } // namespace Writers
