@@ -135,6 +135,24 @@ protected:
         return qobject_cast<Swatch *>(colours->childResources().at(index)->asset().data());
     }
 
+    // The variation gets colours of its own: the 3D item's part 1 in the
+    // first swatch, part 2 in the given one (none below 0).
+    void colourParts(const SheetItemSP &card, const SlxItemSP &item, const VariationSP &variation,
+                     int secondSwatch = -1)
+    {
+        const ColorAssignmentSP assignment(new ColorAssignment());
+        assignment->setName(variation->name());
+        card->addColorAssignment(assignment.data(), -1, true);
+        variation->setColorAssignment(assignment);
+        variation->addMissingObjects();
+        const SlxItemStateSP state = stateOf(variation.data(), item);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
+        if (secondSwatch >= 0) {
+            ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(secondSwatch)));
+        }
+    }
+
     SlxItemSP addSlxItem(const SheetItemSP &onSheet)
     {
         SlxItemSP item(new SlxItem(document.data()));

@@ -17,26 +17,7 @@
 
 using namespace SlxTest;
 
-namespace {
-class SlxItemTest : public SlxTest::SlxItemFixture
-{
-protected:
-    // The variation gets colours of its own: the 3D item's part 1 in the
-    // first swatch, part 2 in the given one.
-    void colourParts(const SheetItemSP &card, const SlxItemSP &item, const VariationSP &variation, int secondSwatch)
-    {
-        const ColorAssignmentSP colours(new ColorAssignment());
-        colours->setName(variation->name());
-        card->addColorAssignment(colours.data(), -1, true);
-        variation->setColorAssignment(colours);
-        variation->addMissingObjects();
-        const SlxItemStateSP state = stateOf(variation.data(), item);
-        ASSERT_TRUE(state);
-        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
-        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(secondSwatch)));
-    }
-};
-} // namespace
+using SlxItemTest = SlxTest::SlxItemFixture;
 
 TEST_F(SlxItemTest, LookRuleSeparatesOrdinaryAndMinimalLooks)
 {

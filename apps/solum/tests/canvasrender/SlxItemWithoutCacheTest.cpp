@@ -12,14 +12,7 @@ TEST_F(SlxItemWithoutCacheTest, AThreeDItemExportsWithoutTheTextureCache)
     const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
     const SlxItemSP item = addSlxItem(card);
     const VariationSP only = addVariation(card, 1, QStringLiteral("only"));
-    const ColorAssignmentSP colours(new ColorAssignment());
-    colours->setName(only->name());
-    card->addColorAssignment(colours.data(), -1, true);
-    only->setColorAssignment(colours);
-    only->addMissingObjects();
-    const SlxItemStateSP state = stateOf(only.data(), item);
-    ASSERT_TRUE(state);
-    ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
+    ASSERT_NO_FATAL_FAILURE(colourParts(card, item, only));
     OpenGL::TextureManager::DestroySingleton();
     struct Restore
     {
