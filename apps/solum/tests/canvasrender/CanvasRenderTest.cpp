@@ -863,6 +863,12 @@ TEST_F(RenderFixture, AnotherVariationDrawsAgainOnlyTheItemsItChanges)
         std::vector<int> changed;
         unsigned samples;
         float opacity;
+        std::function<void(PannedScene &)> prepare = {};
+    };
+    // A sheet that lets the clear colour through.
+    const auto seeThroughSheet = [](PannedScene &scene) {
+        scene.placed[0].blendMode = 1;
+        scene.placed[0].texture = scene.textures[3];
     };
     const Row rows[] = {
         {"a texture", [](PannedScene &scene) { scene.placed[2].texture = scene.textures[2]; }, {2}, 1, 1.0f},
@@ -883,12 +889,26 @@ TEST_F(RenderFixture, AnotherVariationDrawsAgainOnlyTheItemsItChanges)
          4,
          0.5f},
         {"the unchanged items in another order", [](PannedScene &) {}, {}, 1, 1.0f},
+        {"a tint on a see-through sheet, multisampled and dimmed",
+         [](PannedScene &scene) { scene.placed[2].tint = QColor(0, 0, 255); },
+         {2},
+         4,
+         0.5f,
+         seeThroughSheet},
+        {"a tint on a see-through sheet",
+         [](PannedScene &scene) { scene.placed[2].tint = QColor(0, 0, 255); },
+         {2},
+         1,
+         1.0f,
+         seeThroughSheet},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         if (int(row.samples) > maxSamples())
             continue;
         PannedScene scene;
+        if (row.prepare)
+            row.prepare(scene);
         // Equal depths leave the drawing order to the list's.
         scene.placed[4].depth = scene.placed[1].depth;
         scene.placed[4].localToView(2, 3) = scene.placed[1].localToView(2, 3);

@@ -43,6 +43,17 @@ QRectF nodeBounds(const RenderNode &node, const QMatrix4x4 &toFrame)
         .adjusted(-2.0, -2.0, 2.0, 2.0);
 }
 
+// Whether a node's quad reaches every sample of `rect`: placed without a
+// turn, within the depth range, and a pixel past the rectangle on each side.
+bool coversWhole(const RenderNode &node, const QMatrix4x4 &localToView, const QMatrix4x4 &toFrame, const QRect &rect)
+{
+    const QMatrix4x4 m = toFrame * localToView;
+    if (m(0, 1) != 0.0f || m(1, 0) != 0.0f || m(2, 0) != 0.0f || m(2, 1) != 0.0f || m(3, 0) != 0.0f || m(3, 1) != 0.0f
+        || m(3, 2) != 0.0f || m(3, 3) != 1.0f || std::fabs(m(2, 3)) > 1.0f)
+        return false;
+    return m.mapRect(QRectF(0.0, 0.0, node.width, node.height)).adjusted(1.0, 1.0, -1.0, -1.0).contains(QRectF(rect));
+}
+
 // Equal but for a translation by `shift` in x and y of the view; placements
 // rounded to whole pixels move exactly, others by less than a thousandth of
 // a pixel.
@@ -616,12 +627,29 @@ void CanvasRenderPass::drawNodes(const QRect *clip)
             return;
         m_nodeDrawer.drawNode(node);
     };
+    std::stable_sort(renderNodes.begin(), renderNodes.end(), &CanvasRenderPass::drawsBefore);
+    const std::vector<RenderNode *> nodes = renderNodes;
+    const bool drawInvalid = renderInvalidItems();
+    // A strip lying wholly on an opaque sheet gets every sample's colour and
+    // depth from that sheet, whatever was there before.
+    bool stripOnOpaqueSheet = false;
+    if (clip && m_nodeDrawer.program(RenderNode::NodeTexture)) {
+        for (const RenderNode *node : nodes) {
+            if (node->isSheet && node->visible && node->blendMode == 0 && node->kind == RenderNode::NodeTexture
+                && coversWhole(*node, node->localToView, toFrame, *clip)) {
+                stripOnOpaqueSheet = true;
+                break;
+            }
+        }
+    }
     gl->glEnable(GL_MULTISAMPLE);
     gl->glEnable(GL_DEPTH_TEST);
     gl->glDisable(GL_BLEND);
     const float opacity = offSheetOpacity();
     gl->glClearDepth(opacity < 0.01f ? 0.0 : 1.0);
-    if (!m_isTarget) {
+    if (stripOnOpaqueSheet) {
+        // Nothing to clear.
+    } else if (!m_isTarget) {
         const QColor background = backgroundColor();
         if (background.isValid())
             gl->glClearColor(background.redF(), background.greenF(), background.blueF(), background.alphaF());
@@ -634,9 +662,6 @@ void CanvasRenderPass::drawNodes(const QRect *clip)
     gl->glClearDepth(1.0);
     gl->glViewport(m_viewportX, m_viewportY, m_frameWidth, m_frameHeight);
 
-    std::stable_sort(renderNodes.begin(), renderNodes.end(), &CanvasRenderPass::drawsBefore);
-    const std::vector<RenderNode *> nodes = renderNodes;
-    const bool drawInvalid = renderInvalidItems();
     std::vector<RenderNode *> sheets;
     for (RenderNode *node : nodes) {
         if (node->isSheet) {
@@ -656,13 +681,6 @@ void CanvasRenderPass::drawNodes(const QRect *clip)
     gl->glDepthFunc(GL_LESS);
     const float z = (nodes.empty() ? 0.0f : nodes.back()->depth) + 2.0f;
     m_sheetMaskNode.depth = z;
-    for (RenderNode *sheet : sheets) {
-        m_sheetMaskNode.width = sheet->width;
-        m_sheetMaskNode.height = sheet->height;
-        m_sheetMaskNode.localToView = sheet->localToView;
-        m_sheetMaskNode.localToView(2, 3) = z;
-        draw(m_sheetMaskNode);
-    }
     m_offSheetNode.opacity = opacity;
     m_lastOffSheetOpacity = opacity;
     m_offSheetNode.width = m_frameWidth;
@@ -670,6 +688,25 @@ void CanvasRenderPass::drawNodes(const QRect *clip)
     m_offSheetNode.depth = z - 1.0f;
     m_offSheetNode.localToView = QMatrix4x4();
     m_offSheetNode.localToView(2, 3) = z - 1.0f;
+    // A strip wholly under one sheet's mask has nothing off the sheets to dim.
+    if (clip) {
+        for (const RenderNode *sheet : sheets) {
+            QMatrix4x4 mask = sheet->localToView;
+            mask(2, 3) = z;
+            if (coversWhole(*sheet, mask, toFrame, *clip))
+                return;
+        }
+    }
+    // The masks only move the depth; their white multiplies no colour.
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (RenderNode *sheet : sheets) {
+        m_sheetMaskNode.width = sheet->width;
+        m_sheetMaskNode.height = sheet->height;
+        m_sheetMaskNode.localToView = sheet->localToView;
+        m_sheetMaskNode.localToView(2, 3) = z;
+        draw(m_sheetMaskNode);
+    }
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     draw(m_offSheetNode);
 }
 
