@@ -854,6 +854,32 @@ QRect frameBounds(const RenderNode &node, int frameHeight)
 // the frame keeps the picture and draws again only where those items lie
 // now or lay before, and shows what a fresh picture shows. A change to the
 // order of the items it keeps draws the whole frame.
+// One manager whose output colour space and sample count change between
+// frames resolves each frame as a manager made for them does.
+TEST_F(RenderFixture, TheResolveFollowsTheOutputColourSpaceAndSampleCount)
+{
+    const OpenGL::Texture grey = solidTexture(QStringLiteral("grey"), 4, 4, qRgba(90, 160, 220, 255));
+    const struct
+    {
+        Colors::ColorSpace space;
+        unsigned samples;
+    } steps[] = {{Colors::sRGB, 1},     {Colors::AdobeRGB, 1}, {Colors::Linear, 1}, {Colors::sRGB, 4},
+                 {Colors::AdobeRGB, 4}, {Colors::AdobeRGB, 2}, {Colors::sRGB, 1}};
+    NodeImage kept(QSize(16, 16));
+    RenderNode node = quadNode(grey, 2.5f, 3.25f, 9, 7, 0);
+    node.opacity = 0.75f;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(
+            QStringLiteral("colour space %1, %2 samples").arg(int(step.space)).arg(step.samples).toStdString());
+        if (int(step.samples) > maxSamples())
+            continue;
+        kept.manager.setOutputColorSpace(step.space);
+        kept.manager.setSampleSize(step.samples);
+        NodeImage fresh(QSize(16, 16), step.space, step.samples);
+        EXPECT_EQ(pixelDifference(kept.render({&node}), fresh.render({&node})), "none");
+    }
+}
+
 TEST_F(RenderFixture, AnotherVariationDrawsAgainOnlyTheItemsItChanges)
 {
     struct Row

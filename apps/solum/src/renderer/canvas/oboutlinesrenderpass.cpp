@@ -179,11 +179,12 @@ QString TextureToFboRenderPass::vertexSource()
                           "vo_TexCoord = va_TexCoord; }");
 }
 
-QString TextureToFboRenderPass::fragmentSource(bool multisampled)
+QString TextureToFboRenderPass::fragmentSource(int samples, int colorSpace)
 {
+    const bool multisampled = samples > 1;
     // Alpha is coverage: the transfer curves apply to colour only.
-    QString source = QStringLiteral(
-        "#version 150\n"
+    QString source = QStringLiteral("#version 150\nconst int kColorSpace = %1;\n").arg(colorSpace);
+    source += QStringLiteral(
         "const int ColorSpace_Linear = 0; const int ColorSpace_sRgb = 1; const int ColorSpace_AdobeRgb = 2;\n"
         "float toSRgb(float v) { return v < 0.04045 / 12.92 ? v * 12.92 : 1.055 * pow(v, 1.0 / 2.4) - 0.055; }\n"
         "vec4 toSRgb(vec4 c) { return vec4(toSRgb(c.r), toSRgb(c.g), toSRgb(c.b), c.a); }\n"
@@ -201,7 +202,6 @@ QString TextureToFboRenderPass::fragmentSource(bool multisampled)
         "    if (space == ColorSpace_AdobeRgb) return toAdobeRgb(c);\n"
         "    return c;\n"
         "}\n"
-        "uniform int u_ColorSpace;\n"
         "uniform bool u_StraightAlpha;\n"
         // The frame is premultiplied, and the curves are for straight colour:
         // divided by coverage before and, unless the target keeps straight
@@ -210,7 +210,7 @@ QString TextureToFboRenderPass::fragmentSource(bool multisampled)
         "vec4 toOutput(vec4 c) {\n"
         "    if (c.a > 0.0)\n"
         "        c.rgb /= c.a;\n"
-        "    c = linearColorTo(u_ColorSpace, c);\n"
+        "    c = linearColorTo(kColorSpace, c);\n"
         "    if (!u_StraightAlpha)\n"
         "        c.rgb *= c.a;\n"
         "    return c;\n"
@@ -219,14 +219,15 @@ QString TextureToFboRenderPass::fragmentSource(bool multisampled)
         "out vec4 out_FragColor;\n");
     if (multisampled)
         source += QStringLiteral("uniform sampler2DMS u_SamplerTexture;\n"
-                                 "uniform int u_SampleSize;\n"
+                                 "const int kSampleSize = %1;\n"
                                  "void main(void) {\n"
                                  "    ivec2 texel = ivec2(vec2(textureSize(u_SamplerTexture)) * vo_TexCoord);\n"
                                  "    vec4 sum = vec4(0.0);\n"
-                                 "    for (int i = 0; i < u_SampleSize; ++i)\n"
+                                 "    for (int i = 0; i < kSampleSize; ++i)\n"
                                  "        sum += texelFetch(u_SamplerTexture, texel, i);\n"
-                                 "    out_FragColor = toOutput(sum / float(u_SampleSize));\n"
-                                 "}\n");
+                                 "    out_FragColor = toOutput(sum / float(kSampleSize));\n"
+                                 "}\n")
+                      .arg(samples);
     else
         source += QStringLiteral("uniform sampler2D u_SamplerTexture;\n"
                                  "void main(void) {\n"
@@ -263,17 +264,25 @@ void TextureToFboRenderPass::teardown(Oberline::Zel::RenderCallbacks *)
 {
     m_quad.reset();
     m_program.reset();
+    m_programs.clear();
     m_fallbackTexture.reset();
 }
 
 void TextureToFboRenderPass::createProgram()
 {
-    m_program.reset(new Oberline::Zel::ShaderProgram());
-    m_program->setFragDataLocations({QStringLiteral("out_FragColor")});
-    m_program->addShader(GL_VERTEX_SHADER, vertexSource(), QString());
-    m_program->addShader(GL_FRAGMENT_SHADER, fragmentSource(m_sampleCount > 1), QString());
-    m_program->compile();
-    m_program->link();
+    const int samples = std::max(1, m_sampleCount);
+    const int space = (m_colorSpace == 1 || m_colorSpace == 2) ? m_colorSpace : 0;
+    const int key = samples * 4 + space;
+    QSharedPointer<Oberline::Zel::ShaderProgram> &program = m_programs[key];
+    if (!program) {
+        program.reset(new Oberline::Zel::ShaderProgram());
+        program->setFragDataLocations({QStringLiteral("out_FragColor")});
+        program->addShader(GL_VERTEX_SHADER, vertexSource(), QString());
+        program->addShader(GL_FRAGMENT_SHADER, fragmentSource(samples, space), QString());
+        program->compile();
+        program->link();
+    }
+    m_program = program;
 }
 
 void TextureToFboRenderPass::createQuad()
@@ -301,11 +310,14 @@ void TextureToFboRenderPass::start(Oberline::Zel::RenderCallbacks *)
 {
     QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
     const int samples = std::min(_inputs.at(m_sampleSizeInput).value.toInt(), maxSamples());
-    if (samples != m_sampleCount) {
-        const bool rebuild = (samples > 1) != (m_sampleCount > 1);
+    // The sample count and the colour space are built into the program:
+    // the rasteriser would otherwise loop over a count it does not know and
+    // run every colour space's curve for each pixel.
+    const int colorSpace = _inputs.at(m_colorSpaceInput).value.toInt();
+    if (samples != m_sampleCount || colorSpace != m_colorSpace) {
         m_sampleCount = samples;
-        if (rebuild)
-            createProgram();
+        m_colorSpace = colorSpace;
+        createProgram();
     }
     gl->glBindFramebuffer(GL_FRAMEBUFFER, _inputs.at(m_fboInput).value.toUInt());
     Oberline::Zel::Texture *frame = frameOf(_inputs.at(m_frameInput).value);
@@ -364,10 +376,7 @@ void TextureToFboRenderPass::start(Oberline::Zel::RenderCallbacks *)
         Oberline::Zel::AutoBinder textureBinder(frame);
         m_quad->VAO()->enableShaderProgramArrays(m_program.data());
         const QMatrix4x4 placement = placementMatrix(viewport, target);
-        if (m_sampleCount > 1)
-            m_program->setUniform(QStringLiteral("u_SampleSize"), m_sampleCount);
         m_program->setUniform(QStringLiteral("u_SamplerTexture"), frame->unit());
-        m_program->setUniform(QStringLiteral("u_ColorSpace"), _inputs.at(m_colorSpaceInput).value.toInt());
         m_program->setUniform(QStringLiteral("u_mvMatrix"), placement);
         m_program->setUniform(QStringLiteral("u_StraightAlpha"), straightAlpha);
         if (partial) {

@@ -3,6 +3,7 @@
 #include "core/RenderPassHelper.h"
 #include "renderer/canvas/obrendernodesynchronizer.h"
 
+#include <QHash>
 #include <QList>
 #include <QMatrix4x4>
 #include <QRect>
@@ -69,7 +70,9 @@ public:
     void teardown(Oberline::Zel::RenderCallbacks *callbacks) override;
 
     static QString vertexSource();
-    static QString fragmentSource(bool multisampled);
+    // The program for a frame of `samples` per pixel (1: a plain texture)
+    // written in the colour space `colorSpace`.
+    static QString fragmentSource(int samples, int colorSpace);
     // Clip-square to target-rectangle placement inside the viewport.
     static QMatrix4x4 placementMatrix(const QRect &viewport, const QRectF &targetRect);
 
@@ -102,6 +105,7 @@ private:
     int m_fboInput = -1;
     int m_colorSpaceInput = -1;
     int m_sampleCount = 0;
+    int m_colorSpace = 0;
     // What the last resolve drew with; a partial one needs all of it alike.
     struct Drawn
     {
@@ -123,6 +127,8 @@ private:
     bool m_lastPartial = false;
     QSharedPointer<Oberline::Zel::DrawBuffers> m_quad;
     QSharedPointer<Oberline::Zel::ShaderProgram> m_program;
+    // Every program built so far, by sample count and colour space.
+    QHash<int, QSharedPointer<Oberline::Zel::ShaderProgram>> m_programs;
     QSharedPointer<Oberline::Zel::Texture> m_fallbackTexture;
 };
 
