@@ -1161,75 +1161,130 @@ TEST_F(RenderFixture, DrawingHelpersUseTheCameraAndProjection)
 // A texture drawn one texel to a pixel gets a program that only reads it,
 // and decodes it only when it holds sRGB codes: for every colour and
 // coverage form it writes the very values the full program writes.
-TEST_F(RenderFixture, TheReadingProgramWritesWhatTheResamplingOneWritesOneToOne)
+namespace {
+
+// The float values an image program writes for `texture` drawn over a frame
+// of w x h pixels, with the node's choices given as uniforms.
+struct ImageDraw
 {
-    const int size = 16;
-    QImage image(size, size, QImage::Format_ARGB32);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            image.setPixel(x, y, qRgba(x * 16, y * 16, (x * y) % 256, (x + y) * 8));
-    const OpenGL::Texture texture(QStringLiteral("ramps"), image, false);
+    bool needsScaling = false;
+    bool fromSRgb = false;
+    bool premultiplied = false;
+    bool texelsPremultiplied = false;
+};
+
+std::vector<float> drawnValues(const QString &fragment, const OpenGL::Texture &texture, int w, int h,
+                               const ImageDraw &choices)
+{
     const float vertices[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     const float texCoords[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     const unsigned short indices[4] = {0, 1, 2, 3};
     std::unique_ptr<Oberline::Zel::DrawBuffers> quad(
         RenderManager::createAndInitializeDrawBuffer(indices, 4, vertices, 4, texCoords, 4));
-    ASSERT_TRUE(quad);
+    EXPECT_TRUE(quad);
+    std::unique_ptr<Oberline::Zel::ShaderProgram> program(
+        RenderManager::createAndInitializeProgram(CanvasNodeDrawer::texturedVertexSource(), fragment, QString()));
+    EXPECT_TRUE(program);
+    std::vector<float> values(size_t(w * h * 4), -1.0f);
+    if (!program || !quad)
+        return values;
     quad->setPrimitiveType(GL_TRIANGLE_FAN);
     QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
-    const auto draw = [&](bool resamples, bool fromSRgb, bool premultiplied, bool texelsPremultiplied) {
-        std::unique_ptr<Oberline::Zel::ShaderProgram> program(RenderManager::createAndInitializeProgram(
-            CanvasNodeDrawer::texturedVertexSource(),
-            CanvasNodeDrawer::imageFragmentSource(resamples, resamples || fromSRgb), QString()));
-        EXPECT_TRUE(program);
-        std::vector<float> values(size * size * 4, -1.0f);
-        if (!program)
-            return values;
-        OpenGL::FramebufferObject target(QStringLiteral("one-to-one"), QSize(size, size),
-                                         OpenGL::FramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA32F);
-        target.bind();
-        gl->glViewport(0, 0, size, size);
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        gl->glDisable(GL_BLEND);
-        gl->glDisable(GL_DEPTH_TEST);
-        texture.bind(0, GL_NEAREST);
-        {
-            Oberline::Zel::AutoBinder binder(program.get());
-            QMatrix4x4 projection;
-            projection.ortho(0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 1.0f);
-            program->setUniform(QStringLiteral("u_ProjectionMatrix"), projection);
-            program->setUniform(QStringLiteral("u_LocalToViewMatrix"), QMatrix4x4());
-            program->setUniform(QStringLiteral("u_ModelToLocalMatrix"), QMatrix4x4());
-            program->setUniform(QStringLiteral("u_TextureMatrix"), QMatrix4x4());
-            program->setUniform(QStringLiteral("u_Image"), 0);
-            program->setUniform(QStringLiteral("u_Tint"), QVector4D(0.9f, 0.7f, 1.0f, 0.8f));
-            program->setUniform(QStringLiteral("u_Opacity"), 0.75f);
-            program->setUniform(QStringLiteral("u_NumMipMaps"), 0);
-            program->setUniform(QStringLiteral("u_NeedsScaling"), false);
-            program->setUniform(QStringLiteral("u_FromSRgb"), fromSRgb);
-            program->setUniform(QStringLiteral("u_IsPremultipliedByAlpha"), premultiplied);
-            program->setUniform(QStringLiteral("u_TexelsPremultiplied"), texelsPremultiplied);
-            Oberline::Zel::AutoBinder bufferBinder(quad.get());
-            quad->VAO()->enableShaderProgramArrays(program.get());
-            quad->draw();
-        }
-        texture.unbind(0, false);
-        gl->glReadPixels(0, 0, size, size, GL_RGBA, GL_FLOAT, values.data());
-        target.release();
-        return values;
-    };
+    OpenGL::FramebufferObject target(QStringLiteral("image values"), QSize(w, h),
+                                     OpenGL::FramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA32F);
+    target.bind();
+    gl->glViewport(0, 0, w, h);
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_DEPTH_TEST);
+    texture.bind(0, GL_NEAREST);
+    {
+        Oberline::Zel::AutoBinder binder(program.get());
+        QMatrix4x4 projection;
+        projection.ortho(0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 1.0f);
+        program->setUniform(QStringLiteral("u_ProjectionMatrix"), projection);
+        program->setUniform(QStringLiteral("u_LocalToViewMatrix"), QMatrix4x4());
+        program->setUniform(QStringLiteral("u_ModelToLocalMatrix"), QMatrix4x4());
+        program->setUniform(QStringLiteral("u_TextureMatrix"), QMatrix4x4());
+        program->setUniform(QStringLiteral("u_Image"), 0);
+        program->setUniform(QStringLiteral("u_Tint"), QVector4D(0.9f, 0.7f, 1.0f, 0.8f));
+        program->setUniform(QStringLiteral("u_Opacity"), 0.75f);
+        program->setUniform(QStringLiteral("u_NumMipMaps"), 0);
+        program->setUniform(QStringLiteral("u_NeedsScaling"), choices.needsScaling);
+        program->setUniform(QStringLiteral("u_FromSRgb"), choices.fromSRgb);
+        program->setUniform(QStringLiteral("u_IsPremultipliedByAlpha"), choices.premultiplied);
+        program->setUniform(QStringLiteral("u_TexelsPremultiplied"), choices.texelsPremultiplied);
+        Oberline::Zel::AutoBinder bufferBinder(quad.get());
+        quad->VAO()->enableShaderProgramArrays(program.get());
+        quad->draw();
+    }
+    texture.unbind(0, false);
+    gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, values.data());
+    target.release();
+    return values;
+}
+
+OpenGL::Texture rampsTexture(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixel(x, y, qRgba(x * 16, y * 16, (x * y) % 256, (x + y) * 8));
+    return OpenGL::Texture(QStringLiteral("ramps"), image, false);
+}
+
+} // namespace
+
+TEST_F(RenderFixture, TheReadingProgramWritesWhatTheResamplingOneWritesOneToOne)
+{
+    const int size = 16;
+    const OpenGL::Texture texture = rampsTexture(size);
     int drawn = 0;
     for (const bool fromSRgb : {false, true}) {
         for (const bool premultiplied : {false, true}) {
             for (const bool texelsPremultiplied : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "sRGB " << fromSRgb << ", premultiplied " << premultiplied
                                                 << ", texels premultiplied " << texelsPremultiplied);
-                const std::vector<float> reading = draw(false, fromSRgb, premultiplied, texelsPremultiplied);
-                EXPECT_EQ(reading, draw(true, fromSRgb, premultiplied, texelsPremultiplied));
+                const ImageDraw choices{false, fromSRgb, premultiplied, texelsPremultiplied};
+                const std::vector<float> reading
+                    = drawnValues(CanvasNodeDrawer::imageFragmentSource(false, fromSRgb), texture, size, size, choices);
+                EXPECT_EQ(reading, drawnValues(CanvasNodeDrawer::imageFragmentSource(), texture, size, size, choices));
                 drawn += std::count_if(reading.begin(), reading.end(), [](float v) { return v > 0.0f; }) > 0 ? 1 : 0;
             }
         }
     }
     EXPECT_EQ(drawn, 8) << "a draw wrote nothing";
+}
+
+// Each kind of texture drawn scaled gets a program of its own; it writes
+// what the program that takes every choice as a uniform writes, shrunk and
+// enlarged.
+TEST_F(RenderFixture, TheScaledProgramsWriteWhatTheGeneralOneWrites)
+{
+    const int size = 16;
+    const OpenGL::Texture texture = rampsTexture(size);
+    int drawn = 0;
+    for (const QSize frame : {QSize(11, 13), QSize(23, 21)}) {
+        for (const bool fromSRgb : {false, true}) {
+            for (const bool premultiplied : {false, true}) {
+                for (const bool texelsPremultiplied : {false, true}) {
+                    for (const bool mipmaps : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << frame.width() << "x" << frame.height() << ", sRGB " << fromSRgb
+                                     << ", premultiplied " << premultiplied << ", texels premultiplied "
+                                     << texelsPremultiplied << ", mipmaps " << mipmaps);
+                        const ImageDraw choices{true, fromSRgb, premultiplied, texelsPremultiplied};
+                        const std::vector<float> own = drawnValues(
+                            CanvasNodeDrawer::scaledImageFragmentSource(fromSRgb, texelsPremultiplied, mipmaps),
+                            texture, frame.width(), frame.height(), choices);
+                        EXPECT_EQ(own, drawnValues(CanvasNodeDrawer::imageFragmentSource(), texture, frame.width(),
+                                                   frame.height(), choices));
+                        drawn += std::count_if(own.begin(), own.end(), [](float v) { return v > 0.0f; }) > 0 ? 1 : 0;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(drawn, 32) << "a draw wrote nothing";
 }

@@ -202,6 +202,25 @@ QString CanvasNodeDrawer::imageFragmentSource(bool resamples, bool decodes)
         .arg(QLatin1String(read), QLatin1String(decodes ? decode : ""));
 }
 
+QString CanvasNodeDrawer::scaledImageFragmentSource(bool decodes, bool texelsPremultiplied, bool mipmaps)
+{
+    // The resampling program with its choices made: the rasteriser runs both
+    // sides of a uniform choice for every pixel, the plain read and the curve
+    // of the other kind of texel among them. What each kept side computes is
+    // the same.
+    QString source = imageFragmentSource(true, decodes);
+    source.replace(QStringLiteral("u_NeedsScaling ? sampleBicubic(vo_TexCoord) : texture(u_Image, vo_TexCoord)"),
+                   QStringLiteral("sampleBicubic(vo_TexCoord)"));
+    source.replace(QStringLiteral("uniform bool u_TexelsPremultiplied;\n"),
+                   texelsPremultiplied ? QStringLiteral("const bool kTexelsPremultiplied = true;\n")
+                                       : QStringLiteral("const bool kTexelsPremultiplied = false;\n"));
+    source.replace(QStringLiteral("u_TexelsPremultiplied"), QStringLiteral("kTexelsPremultiplied"));
+    source.replace(QStringLiteral("if (u_FromSRgb)"), QStringLiteral("if (true)"));
+    if (!mipmaps)
+        source.replace(QStringLiteral("if (u_NumMipMaps > 0)"), QStringLiteral("if (false)"));
+    return source;
+}
+
 QString CanvasNodeDrawer::textFragmentSource()
 {
     // The text's own alpha is re-encoded deliberately: it is what gives
@@ -265,11 +284,24 @@ void CanvasNodeDrawer::release()
     m_quadBuffers.reset();
     m_crossBuffers.reset();
     m_imageProgram.reset();
+    for (auto &scaled : m_scaledImagePrograms)
+        scaled.reset();
     m_oneToOneImageProgram.reset();
     m_oneToOneLinearImageProgram.reset();
     m_textProgram.reset();
     m_invalidProgram.reset();
     m_loadingProgram.reset();
+}
+
+Oberline::Zel::ShaderProgram *CanvasNodeDrawer::scaledImageProgram(bool decodes, bool texelsPremultiplied, bool mipmaps)
+{
+    // Made on first use: most sheets need one or two of them.
+    std::unique_ptr<Oberline::Zel::ShaderProgram> &program
+        = m_scaledImagePrograms[(decodes ? 4 : 0) + (texelsPremultiplied ? 2 : 0) + (mipmaps ? 1 : 0)];
+    if (!program && m_imageProgram)
+        program.reset(RenderManager::createAndInitializeProgram(
+            texturedVertexSource(), scaledImageFragmentSource(decodes, texelsPremultiplied, mipmaps), QString()));
+    return program.get();
 }
 
 Oberline::Zel::ShaderProgram *CanvasNodeDrawer::program(int kind) const
@@ -376,13 +408,23 @@ void CanvasNodeDrawer::drawNode(RenderNode &node)
         }
         texture.bind(0, GL_NEAREST);
     }
+    int mipmaps = 0;
+    if (node.kind == RenderNode::NodeTexture && needsScaling && texture.hasMipmap()) {
+        GLint maxLevel = 0;
+        gl->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        mipmaps = maxLevel;
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    }
 
     Oberline::Zel::ShaderProgram *shader = program(node.kind);
-    if (node.kind == RenderNode::NodeTexture && !needsScaling) {
-        Oberline::Zel::ShaderProgram *reading
-            = node.fromSRgb ? m_oneToOneImageProgram.get() : m_oneToOneLinearImageProgram.get();
-        if (reading)
-            shader = reading;
+    if (node.kind == RenderNode::NodeTexture) {
+        Oberline::Zel::ShaderProgram *chosen = nullptr;
+        if (!needsScaling)
+            chosen = node.fromSRgb ? m_oneToOneImageProgram.get() : m_oneToOneLinearImageProgram.get();
+        else
+            chosen = scaledImageProgram(node.fromSRgb, node.premultiplied, mipmaps > 0);
+        if (chosen)
+            shader = chosen;
     }
     if (!shader) {
         if (!texture.isNull())
@@ -393,13 +435,6 @@ void CanvasNodeDrawer::drawNode(RenderNode &node)
     Oberline::Zel::DrawBuffers *buffers = m_quadBuffers.get();
     switch (node.kind) {
     case RenderNode::NodeTexture: {
-        int mipmaps = 0;
-        if (needsScaling && texture.hasMipmap()) {
-            GLint maxLevel = 0;
-            gl->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
-            mipmaps = maxLevel;
-            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-        }
         shader->setUniform(QStringLiteral("u_NumMipMaps"), mipmaps);
         shader->setUniform(QStringLiteral("u_FromSRgb"), node.fromSRgb);
         shader->setUniform(QStringLiteral("u_IsPremultipliedByAlpha"), node.premultiplied || node.blendMode == 0);

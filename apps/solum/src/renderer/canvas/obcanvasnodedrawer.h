@@ -40,6 +40,9 @@ public:
     // pixel: it only reads them; without `decodes`, the one for textures
     // that hold no sRGB codes.
     static QString imageFragmentSource(bool resamples = true, bool decodes = true);
+    // The resampling program for one kind of texture: sRGB codes decoded or
+    // not, texels premultiplied or straight, mipmaps read or not.
+    static QString scaledImageFragmentSource(bool decodes, bool texelsPremultiplied, bool mipmaps);
     static QString textFragmentSource();
 
     // Whether a texture of w x h texels drawn through the node's matrices needs
@@ -60,8 +63,11 @@ public:
     Oberline::Zel::ShaderProgram *program(int kind) const;
 
 private:
+    Oberline::Zel::ShaderProgram *scaledImageProgram(bool decodes, bool texelsPremultiplied, bool mipmaps);
+
     CanvasRenderPass *m_pass;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_imageProgram;
+    std::unique_ptr<Oberline::Zel::ShaderProgram> m_scaledImagePrograms[8];
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_oneToOneImageProgram;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_oneToOneLinearImageProgram;
     std::unique_ptr<Oberline::Zel::ShaderProgram> m_textProgram;
