@@ -337,6 +337,54 @@ TEST_F(FilterVariantTest, ChosenResourceThatVanishesAndReturnsIsAnnouncedEachTim
     EXPECT_EQ(variant.variantResource(), c);
 }
 
+// A copy shows what its original shows and, once the original is gone,
+// hears its source's changes itself.
+TEST_F(FilterVariantTest, ACopyShowsWhatItsOriginalShowsAndHearsItsSourceItself)
+{
+    struct Case
+    {
+        const char *what;
+        bool withSource;
+        bool embedded;
+        int index; // -1: b.png chosen explicitly
+        const char *shows;
+    };
+    const std::vector<Case> cases{
+        {"indexed, embedded", true, true, 1, "/R/img/c.png"},
+        {"indexed, not embedded", true, false, 0, "/R/img/b.png"},
+        {"chosen, embedded", true, true, -1, "/R/img/b.png"},
+        {"no source", false, true, 0, ""},
+    };
+    for (const Case &c : cases) {
+        ResourceFilter filter(ResourceType_Image, c.embedded);
+        filter.addRule(ResourceFilter::RuleSP(new RejectNamed("a.png")));
+        auto original = std::make_unique<Variant>(filter, c.index < 0 ? 0 : c.index);
+        if (c.withSource)
+            original->setBrookhold(ResourceHandle(images));
+        if (c.index < 0)
+            original->setVariant(ResourceHandle(childNamed(images, "b.png")));
+        const ResourceFilter before = original->filter();
+
+        auto copy = std::make_unique<Variant>(*original);
+        EXPECT_TRUE(*copy == *original) << c.what;
+        EXPECT_TRUE(copy->filter() == before) << c.what;
+        EXPECT_EQ(copy->variantIndex(), original->variantIndex()) << c.what;
+        EXPECT_EQ(copy->brookhold().stringIdentifier(), original->brookhold().stringIdentifier()) << c.what;
+        // The filter's rule came along: a.png is not among the copy's candidates.
+        EXPECT_EQ(copy->variant(false).stringIdentifier(), QString::fromLatin1(c.shows)) << c.what;
+        EXPECT_EQ(copy->browseEmbedded(), c.embedded) << c.what;
+
+        original.reset();
+        if (c.withSource) {
+            QSignalSpy changed(copy.get(), &Variant::variantChanged);
+            images->removeFromParent();
+            EXPECT_GE(changed.count(), 1) << c.what;
+            images->insertToParent(repo.data(), -1, false);
+        }
+        EXPECT_EQ(copy->variant(false).stringIdentifier(), QString::fromLatin1(c.shows)) << c.what;
+    }
+}
+
 // The source's own going and coming back reaches the variant, and each copy
 // of it, as a change of what it shows.
 TEST_F(FilterVariantTest, ASourceThatGoesAndReturnsIsHeardByTheVariantAndItsCopy)

@@ -7,7 +7,9 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace CanvasTest;
 
@@ -218,6 +220,63 @@ TEST_F(BaseItemStateTest, WorldTransformFollowsTheParentStateOrIdentity)
     QSignalSpy worldPosition(childState->worldTransform(), &Transform::positionChanged);
     group->localTransform()->setRotation(90);
     EXPECT_EQ(worldPosition.count(), 1);
+}
+
+// However a copied state's world transform is first reached, it shows where
+// the state is, lives on the state's thread and hears the parent's and its
+// own changes made after, and stays the same object.
+TEST_F(BaseItemStateTest, AWorldTransformFirstReachedLateIsPlacedAndHeard)
+{
+    struct Case
+    {
+        const char *how;
+        std::function<Transform *(BoxState &)> reach;
+    };
+    const std::vector<Case> cases{
+        {"the call", [](BoxState &s) { return s.worldTransform(); }},
+        {"the const call",
+         [](BoxState &s) { return const_cast<Transform *>(static_cast<const BoxState &>(s).worldTransform()); }},
+        {"the property", [](BoxState &s) { return s.property("worldTransform").value<Transform *>(); }},
+        {"another thread",
+         [](BoxState &s) {
+             Transform *found = nullptr;
+             std::thread([&] { found = s.worldTransform(); }).join();
+             return found;
+         }},
+    };
+    GroupItemSP group(new GroupItem(document.data()));
+    group->insertToParent(sheet.data(), -1, false);
+    BoxItemSP child = addBox(group.data(), QRectF(0, 0, 4, 2));
+    sheet->workingVariation()->addObject(group.data());
+    sheet->workingVariation()->addObject(child.data());
+    const BoxStateSP original = sheet->workingVariation()->getStateFor<BoxState>(child.data(), false);
+    ASSERT_TRUE(original);
+    for (const Case &c : cases) {
+        group->localTransform()->setPosition(QVector2D(100, 50));
+        group->localTransform()->setRotation(0);
+        child->localTransform()->setPosition(QVector2D(1, 1));
+        const BoxStateSP copy(original->clone(child.data(), sheet->workingVariation()));
+        // The parent moves before anything reached the copy's world transform.
+        group->localTransform()->setPosition(QVector2D(200, 70));
+        Transform *world = c.reach(*copy);
+        ASSERT_NE(world, nullptr) << c.how;
+        EXPECT_EQ(world->position(), QVector2D(201, 71)) << c.how;
+        EXPECT_EQ(copy->worldBoundingBox(), QRectF(201, 71, 4, 2)) << c.how;
+        EXPECT_EQ(world->thread(), copy->thread()) << c.how;
+        EXPECT_EQ(copy->worldTransform(), world) << c.how;
+        EXPECT_EQ(copy->property("worldTransform").value<Transform *>(), world) << c.how;
+
+        QSignalSpy position(world, &Transform::positionChanged);
+        QSignalSpy rotation(world, &Transform::rotationChanged);
+        group->localTransform()->setRotation(90);
+        EXPECT_EQ(rotation.count(), 1) << c.how;
+        EXPECT_EQ(position.count(), 1) << c.how;
+        copy->localTransform()->setPosition(QVector2D(3, 1));
+        EXPECT_EQ(position.count(), 2) << c.how;
+        EXPECT_TRUE(qFuzzyCompare(world->transform(),
+                                  group->localTransform()->transform() * copy->localTransform()->transform()))
+            << c.how;
+    }
 }
 
 // The item tells its states in the order they were made and ahead of

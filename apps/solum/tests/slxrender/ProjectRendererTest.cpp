@@ -573,3 +573,45 @@ TEST_F(ProjectRendererTest, OnlyAChangeOfTheLightsDrawsTheFullLightPassAgain)
                   fresh.outputBufferImage(ProjectRenderer::eFullLightPassOutput));
     }
 }
+
+TEST_F(ProjectRendererTest, OnlyAChangeOfReflectivityDrawsTheReflectivityAgain)
+{
+    buildCube();
+    ProjectRenderer renderer(project, kSize);
+    renderer.renderProject();
+    const PartStateSP part = project->workingLook()->partStates().first();
+    const auto remake = [&](const QColor &colour, float reflectivity, bool override) {
+        MaterialSP changed(new Material());
+        changed->setColor(colour);
+        changed->setReflectivity(reflectivity);
+        changed->setOverrideReflectivity(override);
+        part->setEffectiveMaterial(changed);
+    };
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+        bool reflectivityDrawn;
+    } cases[] = {
+        {"part recoloured", [&] { remake(QColor::fromRgbF(0.1, 0.3, 0.9), 1.0f, false); }, false},
+        {"reflectivity lowered", [&] { remake(QColor::fromRgbF(0.1, 0.3, 0.9), 0.3f, false); }, true},
+        {"recoloured at the lower reflectivity", [&] { remake(QColor::fromRgbF(0.7, 0.5, 0.1), 0.3f, false); }, false},
+        {"reflectivity overridden", [&] { remake(QColor::fromRgbF(0.7, 0.5, 0.1), 0.3f, true); }, true},
+        {"the part hidden", [&] { part->setEnabled(false); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        LogCapture capture("Solum.ProjectRenderer");
+        renderer.renderProject();
+        const bool drawn = std::any_of(capture.messages.begin(), capture.messages.end(), [](const QString &m) {
+            return m.contains(QStringLiteral("::applyReflectivity("));
+        });
+        EXPECT_EQ(drawn, c.reflectivityDrawn);
+        ProjectRenderer fresh(project, kSize);
+        fresh.renderProject();
+        EXPECT_EQ(renderer.outputImage(), fresh.outputImage());
+        EXPECT_EQ(renderer.outputBufferImage(ProjectRenderer::eReflectivityOutput),
+                  fresh.outputBufferImage(ProjectRenderer::eReflectivityOutput));
+    }
+}

@@ -28,10 +28,17 @@ Variant::Variant(const ResourceFilter &filter, int variantIndex)
     setUp();
 }
 
+// The other's filter, read while the locker (alive to the end of the
+// caller's initialisation) holds it: filter() would make a second copy.
+const ResourceFilter &Variant::heldFilter(const Variant &other, ObjectMutexLocker &&)
+{
+    return other.m_filter;
+}
+
 Variant::Variant(const Variant &other)
     : Object(other)
     , m_variantIndex(other.variantIndex())
-    , m_filter(other.filter())
+    , m_filter(heldFilter(other, ObjectMutexLocker(other.mutex())))
 {
     setUp();
     QString sourceId;
@@ -40,7 +47,15 @@ Variant::Variant(const Variant &other)
         ObjectMutexLocker otherLocker(other.mutex());
         other.m_brookhold.readHeld(sourceId, source);
     }
-    setBrookholdFound(sourceId, source);
+    // Taken without setBrookhold's announcements: nothing can hear a variant
+    // being made yet, its owner included, and there is no choice to empty.
+    if (!sourceId.isEmpty()) {
+        {
+            ObjectMutexLocker locker(mutex());
+            m_brookhold.assignFound(sourceId, source);
+        }
+        startTrackingEmbeddedResources();
+    }
     if (m_variantIndex < 0) {
         // Read and assigned as the source is: a copy of the chosen handle
         // would bind to its resource only to let go of it again.

@@ -142,6 +142,7 @@ private:
     // The filter's notices reach the variant once it first changes or is
     // handed out: most variants' filters never change.
     void connectFilter();
+    static const ResourceFilter &heldFilter(const Variant &other, ObjectMutexLocker &&otherLocked);
     // setBrookhold with what the handle holds, read once.
     void setBrookholdFound(const QString &sourceId, const ResourceSP &source);
     void resetCache()

@@ -212,6 +212,7 @@ void ProjectRenderer::setProject(ProjectSP project)
     if (project.data() == m_project.data())
         return;
     m_nonInteractivePartsHash = m_interactivePartHash = m_lightsHash = m_fullLightHash = m_filterHash = 0;
+    m_reflectivityHash = 0;
     m_project = project;
     m_view = ViewSP();
     m_filter = FilterSP();
@@ -269,6 +270,7 @@ void ProjectRenderer::setOutputSize(const QSize &size)
         return;
     m_outputSize = size;
     m_nonInteractivePartsHash = m_interactivePartHash = m_lightsHash = m_fullLightHash = m_filterHash = 0;
+    m_reflectivityHash = 0;
     for (FramebufferPointer &framebuffer : m_framebuffers)
         framebuffer.reset();
     calculateWatermarkMatrix();
@@ -527,6 +529,7 @@ void ProjectRenderer::renderLook(LookSP look)
     if (!buffer(eReflectivityOutput)) {
         ensureBuffer(eReflectivityOutput);
         m_nonInteractivePartsHash = m_interactivePartHash = 0;
+        m_reflectivityHash = 0;
     }
     if (!buffer(eReflectionPartsOutput) || !buffer(eRefractionPartsOutput)) {
         ensureBuffer(eReflectionPartsOutput);
@@ -563,8 +566,23 @@ void ProjectRenderer::renderLook(LookSP look)
         OpenGL::Texture reflCoef = loadViewTexture(QStringLiteral("ReflCoef"));
         if (!hasData(reflCoef))
             reflCoef = OpenGL::Texture::WhiteTexture();
-        applyReflectivity(reflCoef, buffer(eReflectivityOutput), partsChanged ? PartStateSP() : m_interactivePart,
-                          false);
+        if (!partsChanged) {
+            // Drawn over what is there: the buffer no longer holds a plain
+            // render of the parts.
+            applyReflectivity(reflCoef, buffer(eReflectivityOutput), m_interactivePart, false);
+            m_reflectivityHash = 0;
+        } else {
+            // The reflectivity reads no colour: a variation that only
+            // recolours parts keeps the buffer, and the state its pass leaves.
+            const quint64 inputs = reflectivityHash(reflCoef);
+            if (inputs != m_reflectivityHash) {
+                applyReflectivity(reflCoef, buffer(eReflectivityOutput), PartStateSP(), false);
+                m_reflectivityHash = checkCancelled() ? 0 : inputs;
+            } else {
+                setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                colorMask(true);
+            }
+        }
     }
 
     if (!checkCancelled() && (lightsChanged || partsChanged || interactiveChanged)) {
@@ -699,6 +717,30 @@ void ProjectRenderer::applyReflectivity(const OpenGL::Texture &reflectionCoeffic
     }
     colorMask(true);
     target->release();
+}
+
+quint64 ProjectRenderer::reflectivityHash(const OpenGL::Texture &reflectionCoefficient) const
+{
+    // What applyReflectivity reads for every part state of the look.
+    Oberline::Base::Hash hash;
+    hash << std::int32_t(m_sizeGeneration) << std::int32_t(m_frame) << std::uint32_t(reflectionCoefficient.textureID());
+    if (m_view)
+        hash << m_view->hash();
+    if (m_look) {
+        for (const PartStateSP &state : m_look->partStates()) {
+            if (!state) {
+                hash << std::int32_t(-1);
+                continue;
+            }
+            const MaterialSP material = state->effectiveMaterial();
+            const OpenGL::Texture uv = loadPartTexture(state->part(), QStringLiteral("UV"));
+            hash << std::uint32_t(hasData(uv) ? uv.textureID() : 0u);
+            hash << (material ? material->reflectivity() : 1.0f);
+            hash << (material ? material->overrideReflectivity() : false);
+        }
+    }
+    const quint64 value = hash.value();
+    return value ? value : 1u;
 }
 
 void ProjectRenderer::renderFullLightPass()

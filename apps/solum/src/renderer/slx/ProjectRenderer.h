@@ -212,6 +212,7 @@ private:
     void computeHashes(const LookSP &look, Oberline::Base::Hash &nonInteractive, Oberline::Base::Hash &interactive,
                        Oberline::Base::Hash &lights, Oberline::Base::Hash &filter) const;
     void buildMergedPartsUVTexture();
+    quint64 reflectivityHash(const OpenGL::Texture &reflectionCoefficient) const;
     void applyReflectivity(const OpenGL::Texture &reflectionCoefficient, FramebufferPointer &target,
                            PartStateSP partState, bool ignoreOverride);
     void renderFullLightPass();
@@ -266,6 +267,8 @@ private:
     quint64 m_lightsHash = 0;
     // What the full light pass was drawn for.
     quint64 m_fullLightHash = 0;
+    // What the reflectivity buffer was drawn for.
+    quint64 m_reflectivityHash = 0;
     quint64 m_filterHash = 0;
     float m_interactiveReflectivity = -1.0f;
     bool m_interactiveOverrideReflectivity = false;

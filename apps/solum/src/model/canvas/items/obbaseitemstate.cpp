@@ -82,6 +82,18 @@ QMatrix4x4 BaseItemParentTransformHandle::parentInvertedTransform()
 
 } // namespace Private
 
+struct BaseItemState::Placement
+{
+    explicit Placement(BaseItemState *state)
+        : handle(state)
+        , world(state->m_localTransform, handle)
+    {
+    }
+
+    Private::BaseItemParentTransformHandle handle;
+    WorldTransform world;
+};
+
 // Tells its state of its changes by a call, not by the state's connection
 // to its objectChanged(QString), the first one (every state of a document
 // has a variant). The call comes ahead of the receivers of both forms of
@@ -131,9 +143,7 @@ private:
 BaseItemState::BaseItemState(BaseItem *item, Variation *variation)
     : ObjectState(item, variation)
     , m_source(new SourceVariant(filterOf(item)))
-    , m_parentTransformHandle(this)
     , m_localTransform(transformOf(item))
-    , m_worldTransform(m_localTransform, m_parentTransformHandle)
 {
     // A new variant has no source: only an item's own source is copied in.
     if (item && item->hasBrookhold())
@@ -145,9 +155,7 @@ BaseItemState::BaseItemState(BaseItem *item, Variation *variation)
 BaseItemState::BaseItemState(const BaseItemState &other, BaseItem *item, Variation *variation)
     : ObjectState(other, item, variation)
     , m_source(new SourceVariant(*other.m_source))
-    , m_parentTransformHandle(this)
     , m_localTransform(other.m_localTransform)
-    , m_worldTransform(m_localTransform, m_parentTransformHandle)
 {
     registerDependentProperties();
     makeConnections();
@@ -160,6 +168,7 @@ BaseItemState::~BaseItemState()
     // A script may keep the variant past the state.
     m_source->setOwner(nullptr);
     static_cast<SourceVariant *>(m_source.data())->setState(nullptr);
+    delete m_placement.exchange(nullptr);
 }
 
 void BaseItemState::registerDependentProperties()
@@ -186,6 +195,24 @@ void BaseItemState::makeConnections()
     m_localTransform.setOwner(this);
     m_source->setOwner(this);
     static_cast<SourceVariant *>(m_source.data())->setState(this);
+}
+
+WorldTransform *BaseItemState::placement() const
+{
+    Placement *placement = m_placement.load(std::memory_order_acquire);
+    if (placement)
+        return &placement->world;
+    auto *self = const_cast<BaseItemState *>(this);
+    auto made = std::make_unique<Placement>(self);
+    // Lives on the state's thread wherever it is first reached, as a member
+    // made with the state would.
+    if (made->world.thread() != thread()) {
+        made->handle.moveToThread(thread());
+        made->world.moveToThread(thread());
+    }
+    if (m_placement.compare_exchange_strong(placement, made.get(), std::memory_order_acq_rel))
+        placement = made.release();
+    return &placement->world;
 }
 
 void BaseItemState::ownTransformChanged(const QString &)
@@ -348,7 +375,9 @@ void BaseItemState::onStateLocalTransformChange()
 
 void BaseItemState::onParentTransformChanged(BaseItem *)
 {
-    emit m_parentTransformHandle.transformChanged();
+    // Without a world transform made nothing listens to the handle.
+    if (Placement *placement = m_placement.load(std::memory_order_acquire))
+        emit placement->handle.transformChanged();
 }
 
 void BaseItemState::notifyTextureChanged()

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <atomic>
 #include <memory>
 
 namespace Hueloom {
@@ -94,8 +95,8 @@ public:
     virtual bool finishLoading() { return !isLoading(); }
     virtual const Transform *localTransform() const { return &m_localTransform; }
     virtual Transform *localTransform() { return &m_localTransform; }
-    virtual const Transform *worldTransform() const { return &m_worldTransform; }
-    virtual Transform *worldTransform() { return &m_worldTransform; }
+    virtual const Transform *worldTransform() const { return placement(); }
+    virtual Transform *worldTransform() { return placement(); }
     Q_INVOKABLE virtual QRectF localBoundingBox() = 0;
 
     Brookhold::Variant *source() const { return m_source.data(); }
@@ -148,15 +149,20 @@ private:
     // connection each: every state of a document has them.
     void ownTransformChanged(const QString &property) override;
     void ownVariantChanged() override;
+    // The world transform, made with its parent handle the first time it is
+    // reached: most states of a variation, copies above all, are never
+    // placed on their own.
+    WorldTransform *placement() const;
 
     bool m_transformSync = false;
     Brookhold::VariantSP m_source;
     // The list of the item's states this state is in; kept past the item.
     std::shared_ptr<Private::ItemStates> m_itemStates;
     quint64 m_itemStatesSerial = 0;
-    Private::BaseItemParentTransformHandle m_parentTransformHandle;
     LocalTransform m_localTransform;
-    WorldTransform m_worldTransform;
+    struct Placement;
+    // Let go of ahead of the local transform it reads.
+    mutable std::atomic<Placement *> m_placement{nullptr};
     mutable AssetSP m_cachedAsset;
 };
 
