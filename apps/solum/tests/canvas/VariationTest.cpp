@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 using namespace CanvasTest;
 
 namespace {
@@ -481,6 +484,51 @@ TEST_F(VariationTest, PaletteChangesReachTheStatesUsingThem)
     working->setSelectedPalette(ResourceHandle(second));
     EXPECT_EQ(boxState->colorPoints, QList<uint>{0});
     EXPECT_EQ(otherState->colorPoints, QList<uint>{2});
+}
+
+// Whichever way a palette is chosen, the states using it hear it ahead of the
+// variation's selectedPaletteChanged receivers; not with the variation's
+// signals blocked, nor while a copy takes the palette it copies.
+TEST_F(VariationTest, AChosenPaletteReachesTheStatesAheadOfTheSignalsReceivers)
+{
+    struct Case
+    {
+        const char *how;
+        bool blocked;
+        std::function<void(Variation &, const ResourceSP &)> choose;
+    };
+    const std::vector<Case> cases{
+        {"setSelectedPalette", false,
+         [](Variation &v, const ResourceSP &p) { v.setSelectedPalette(ResourceHandle(p)); }},
+        {"setPalettes", false,
+         [](Variation &v, const ResourceSP &p) { v.setPalettes(ResourceHandle(p), ResourceHandle()); }},
+        {"blocked", true, [](Variation &v, const ResourceSP &p) { v.setSelectedPalette(ResourceHandle(p)); }},
+    };
+    const ResourceSP first = addPalette(projectFolder, QStringLiteral("p.jpl"), {Qt::red, Qt::green});
+    const ResourceSP second = addPalette(projectFolder, QStringLiteral("q.jpl"), {Qt::white});
+    sheet->workingColors()->setObjectSwatch(box.data(), 0, indexed(1).data());
+    for (const Case &c : cases) {
+        working->setSelectedPalette(ResourceHandle(first));
+        // A copy of the working variation, with a state of its own for the box.
+        const VariationSP copy(new Variation(*working, sheet.data()));
+        const BoxStateSP copied = stateIn(copy.data(), box.data());
+        ASSERT_TRUE(copied) << c.how;
+        EXPECT_TRUE(copied->colorPoints.isEmpty()) << c.how << ": told while the copy was made";
+        for (Variation *variation : {working, copy.data()}) {
+            const BoxStateSP state = stateIn(variation, box.data());
+            state->colorPoints.clear();
+            QList<int> heardWhenSignalled;
+            QObject listening;
+            QObject::connect(variation, &Variation::selectedPaletteChanged, &listening,
+                             [&] { heardWhenSignalled << state->colorPoints.size(); });
+            const bool wasBlocked = variation->blockSignals(c.blocked);
+            c.choose(*variation, second);
+            variation->blockSignals(wasBlocked);
+            EXPECT_EQ(state->colorPoints, c.blocked ? QList<uint>() : QList<uint>{0}) << c.how;
+            EXPECT_EQ(heardWhenSignalled, c.blocked ? QList<int>() : QList<int>{1}) << c.how;
+            c.choose(*variation, first);
+        }
+    }
 }
 
 TEST_F(VariationTest, ResourceBookkeepingCoversPalettesAndStates)

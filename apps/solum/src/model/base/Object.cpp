@@ -145,9 +145,11 @@ Object::Object(const Object &other)
     , RefCountedObject()
 {
     LockOrder::name(&m_mutex, this, &describeObject, &objectKind, &objectInherits);
-    m_generatedFrom = other.generatedFrom();
     {
+        // One hold of the other for all it gives: every state and variant of
+        // a variation's copy comes through here.
         ObjectMutexLocker locker(other.m_mutex);
+        m_generatedFrom = other.m_generatedFrom;
         // Setting even an empty name gives the QObject its extra data, an
         // allocation that copies of states and variants mostly need not.
         const QString objectName = other.objectName();

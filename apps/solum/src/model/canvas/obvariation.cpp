@@ -109,8 +109,9 @@ SheetItem *Variation::owningSheet() const
 
 void Variation::connectSignals()
 {
-    connect(this, &Variation::selectedPaletteChanged, this, qOverload<>(&Variation::notifyPaletteColorChanged),
-            Qt::DirectConnection);
+    // Heard by a call ahead of the signal's receivers, where a connection of
+    // its own would come first; the palette chosen while being made is not.
+    m_hearsOwnPalette = true;
     connect(&m_selectedPalette, &Brookhold::ResourceHandle::assetChanged, this, &Variation::onActivePaletteChanged,
             Qt::DirectConnection);
     connect(&m_backupPalette, &Brookhold::ResourceHandle::assetChanged, this, &Variation::onActivePaletteChanged,
@@ -523,7 +524,7 @@ void Variation::setSelectedPalette(const Brookhold::ResourceHandle &palette)
             m_selectedPalette.copyFrom(Brookhold::ResourceHandle(false), false);
     }
     locker.unlock();
-    emit selectedPaletteChanged();
+    announceSelectedPaletteChanged();
     notifyPropertyChanged(QStringLiteral("_selectedPalette"));
 }
 
@@ -537,8 +538,15 @@ void Variation::setPalettes(const Brookhold::ResourceHandle &selectedPalette,
     m_selectedPalette.copyFrom(selectedPalette, false);
     m_backupPalette.copyFrom(backupPalette, false);
     locker.unlock();
-    emit selectedPaletteChanged();
+    announceSelectedPaletteChanged();
     notifyPropertyChanged(QStringLiteral("_selectedPalette"));
+}
+
+void Variation::announceSelectedPaletteChanged()
+{
+    if (m_hearsOwnPalette && !signalsBlocked())
+        notifyPaletteColorChanged();
+    emit selectedPaletteChanged();
 }
 
 void Variation::createBackupPalette()

@@ -163,6 +163,8 @@ private slots:
 
 private:
     void connectSignals();
+    // The variation's own colours first, then selectedPaletteChanged.
+    void announceSelectedPaletteChanged();
     void connectToState(ObjectState *state);
     void disconnectFromState(ObjectState *state);
     void cloneStateIfNotExists(const ObjectStateSP &state, ObjectWithState *object);
@@ -185,6 +187,8 @@ private:
     PaletteSP m_activePalette;
     int m_highlightedSwatchIndex = -1;
     bool m_hidden = false;
+    // Set once the variation is made (see connectSignals).
+    bool m_hearsOwnPalette = false;
     int m_compoundOperationDepth = 0;
     QSet<ObjectState *> m_compoundFinishedListeners;
     int m_statesAddedHold = 0;
