@@ -21,6 +21,8 @@
 #include <QStyleFactory>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -320,6 +322,47 @@ TEST_F(QmlControls, DisclosureSearchSwitchAndDragControls)
     EXPECT_EQ(mainWindow->property("dropped").toInt(), 1);
     EXPECT_EQ(mainWindow->property("finished").toInt(), 1);
     EXPECT_FALSE(mainWindow->property("activeDrag").value<QObject *>());
+}
+
+// A switch set while hidden (as the properties popovers made ahead are)
+// puts its knob in place at once: a slide draws the whole window again for
+// each of its steps. A shown switch still slides.
+TEST_F(QmlControls, OnlyAShownSwitchSlidesItsKnob)
+{
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        QQuickWindow *window = load(QByteArray("SwitchStyled { objectName: \"toggle\"; width: 60; visible: ")
+                                    + (shown ? "true" : "false") + " }");
+        ASSERT_TRUE(window);
+        QQuickItem *toggle = child<QQuickItem>(window, "toggle");
+        ASSERT_TRUE(toggle);
+        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == QLatin1String("switchKnob"))
+                return item;
+            for (QQuickItem *each : item->childItems()) {
+                if (QQuickItem *found = find(each))
+                    return found;
+            }
+            return nullptr;
+        };
+        QQuickItem *knob = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (knob = find(toggle)) != nullptr; }));
+        const auto place = [&] { return knob->mapToItem(toggle, QPointF()).x(); };
+        const qreal on = place();
+        ASSERT_GT(on, 10.0);
+        QList<qreal> passed;
+        QObject::connect(knob->parentItem(), &QQuickItem::xChanged, knob, [&] { passed.append(place()); });
+        toggle->setProperty("checked", false);
+        const qreal off = knob->parentItem()->parentItem()->x();
+        if (!shown) {
+            EXPECT_LT(place(), off + 1.0) << "a hidden switch's knob slides";
+            continue;
+        }
+        EXPECT_GT(place(), on / 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return place() < off + 1.0; }));
+        EXPECT_TRUE(std::any_of(passed.begin(), passed.end(), [&](qreal x) { return x > off + 1.0 && x < on - 1.0; }))
+            << "the knob jumped";
+    }
 }
 
 TEST_F(QmlControls, FontSizeComboEntriesAndValues)
