@@ -307,6 +307,47 @@ TEST_F(ViewportFixture, DrawsTheSheetAsTheExporterDoes)
     EXPECT_EQ(QColor(shot.pixel(origin + QPoint(140, 60))).blue(), 200);
 }
 
+// A layout hands the item fractions of a pixel. Padded by the same
+// fraction, the viewport draws the very picture it draws at whole pixels, and
+// the window must show that picture texel for texel, not stretched over the
+// fraction.
+TEST_F(ViewportFixture, AFractionOfAPixelInTheSizeLeavesThePictureAsItIs)
+{
+    addSolid(sheet, QStringLiteral("red"), QSizeF(60, 40), qRgba(220, 30, 30, 255));
+    const auto blue = addSolid(sheet, QStringLiteral("blue"), QSizeF(50, 30), qRgba(20, 40, 200, 255));
+    sheet->workingVariation()->addMissingObjects();
+    sheet->workingVariation()->getStateFor<BaseItemState>(blue.data(), false)->localTransform()->setPosition(120, 50);
+
+    const QSize whole(400, 300);
+    auto shown = [&](qreal right, qreal bottom) {
+        CanvasViewport &view = shownViewport(whole + QSize(1, 1));
+        view.setSize(QSizeF(whole) + QSizeF(right, bottom));
+        view.setPaddingRight(float(right));
+        view.setPaddingBottom(float(bottom));
+        view.setDisplayAllSheets(false);
+        view.setSampleSize(1);
+        view.setDocumentHandle(ResourceHandle(documentResource));
+        EXPECT_TRUE(frame());
+        return window->grabWindow().copy(QRect(QPoint(), whole)).convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage expected = shown(0, 0);
+    // The red item's edges lie inside the compared area.
+    ASSERT_EQ(QColor(expected.pixel(130, 120)).red(), 220);
+    ASSERT_NE(expected.pixel(130, 120), expected.pixel(130, 90));
+    const struct
+    {
+        qreal right;
+        qreal bottom;
+    } fractions[] = {{0, 0.5}, {0.75, 0}, {0.25, 0.75}};
+    for (const auto &fraction : fractions) {
+        const QImage drawn = shown(fraction.right, fraction.bottom);
+        EXPECT_EQ(drawn, expected) << "a size " << fraction.right << " x " << fraction.bottom
+                                   << " of a pixel over whole ones changes the picture shown";
+        if (drawn != expected)
+            saveShot(drawn, QStringLiteral("viewport-fraction-%1-%2.png").arg(fraction.right).arg(fraction.bottom));
+    }
+}
+
 TEST_F(ViewportFixture, FramesWalkOnlyTheSheetsThatChanged)
 {
     const SheetItemSP second = namedSheet(QStringLiteral("Second"), QSizeF(100, 100));

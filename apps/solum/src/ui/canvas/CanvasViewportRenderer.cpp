@@ -19,7 +19,9 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGTexture>
+#include <QTransform>
 
+#include <cmath>
 #include <memory>
 
 namespace Hueloom {
@@ -218,7 +220,6 @@ CanvasViewportNode::CanvasViewportNode(CanvasViewport *viewport)
     : m_renderer(std::make_unique<CanvasViewportRenderer>(viewport))
 {
     setFlag(QSGNode::UsePreprocess);
-    setFiltering(QSGTexture::Linear);
 }
 
 CanvasViewportNode::~CanvasViewportNode()
@@ -243,7 +244,18 @@ void CanvasViewportNode::synchronize(CanvasViewport *viewport)
         setTexture(texture.get());
         m_texture = std::move(texture);
     }
-    setRect(0, 0, viewport->width(), viewport->height());
+    // One texel to a device pixel: a layout gives the item fractions of a
+    // pixel, and stretching the picture over them would resample every row
+    // and column of it; the fraction left over shows what lies behind.
+    const qreal ratio = window->effectiveDevicePixelRatio();
+    setRect(0, 0, framebuffer->width() / ratio, framebuffer->height() / ratio);
+    // Placed on whole device pixels, each pixel's centre falls on a texel's
+    // centre: nearest sampling reads that texel as linear sampling does,
+    // with a quarter of the reads. Between pixels the picture is blended.
+    const QTransform toScene = viewport->itemTransform(nullptr, nullptr);
+    const auto whole = [ratio](qreal offset) { return std::floor(offset * ratio) == offset * ratio; };
+    const bool onPixels = toScene.type() <= QTransform::TxTranslate && whole(toScene.dx()) && whole(toScene.dy());
+    setFiltering(onPixels ? QSGTexture::Nearest : QSGTexture::Linear);
     // The renderer tells itself whether anything it draws changed; a render
     // loop that draws only changed scenes learns that this one may have.
     m_renderPending = true;
