@@ -571,3 +571,74 @@ TEST_F(FilterVariantTest, VariantsOutliveTheirSourceAndFollowTheOneInItsPlace)
 }
 
 } // namespace
+
+namespace {
+
+// Copies share their filter until one of them writes it or hands it out:
+// a write, whichever way it is made, shows in the one written and is heard
+// there, and nowhere else; a copy made after the write shows it, and later
+// writes to either side stay on that side.
+TEST_F(FilterVariantTest, AFilterSharedByCopiesChangesOnlyInTheOneWritten)
+{
+    struct Case
+    {
+        const char *how;
+        std::function<void(Variant &)> write;
+        int types;
+        int embedded;
+    };
+    const QList<int> palettes{ResourceType_Palette};
+    const std::vector<Case> cases{
+        {"setResourceTypes", [&](Variant &v) { v.setResourceTypes(palettes); }, 1, 0},
+        {"setBrowseEmbedded", [](Variant &v) { v.setBrowseEmbedded(false); }, 0, 1},
+        {"setFilter", [](Variant &v) { v.setFilter(ResourceFilter(ResourceType_Palette, false)); }, 1, 1},
+        {"assignment", [](Variant &v) { v = Variant(ResourceFilter(ResourceType_Palette, false), 0); }, 1, 1},
+        {"the filter's types", [&](Variant &v) { v.filterPtr()->setResourceTypes(palettes); }, 1, 0},
+        {"the filter's embedded flag", [](Variant &v) { v.filterPtr()->setShowEmbedded(false); }, 0, 1},
+    };
+    // Which of the three writes: the original, a copy, a copy of a copy.
+    for (int writer = 0; writer < 3; ++writer) {
+        for (const Case &c : cases) {
+            const QString what = QStringLiteral("%1, variant %2").arg(QLatin1String(c.how)).arg(writer);
+            Variant original(ResourceFilter(ResourceType_Image, true), 0);
+            original.setBrookhold(ResourceHandle(images));
+            Variant copy(original);
+            Variant copyOfCopy(copy);
+            Variant *variants[] = {&original, &copy, &copyOfCopy};
+            const ResourceFilter before = original.filter();
+            std::vector<std::unique_ptr<QSignalSpy>> types;
+            std::vector<std::unique_ptr<QSignalSpy>> embedded;
+            for (Variant *v : variants) {
+                EXPECT_EQ(v->variant(false).stringIdentifier(), "/R/img/a.png") << qPrintable(what);
+                types.push_back(std::make_unique<QSignalSpy>(v, &Variant::resourceTypesChanged));
+                embedded.push_back(std::make_unique<QSignalSpy>(v, &Variant::browseEmbeddedChanged));
+            }
+
+            c.write(*variants[writer]);
+            for (int i = 0; i < 3; ++i) {
+                const bool written = i == writer;
+                EXPECT_EQ(variants[i]->filter() == before, !written) << qPrintable(what) << " looked at " << i;
+                EXPECT_EQ(types[size_t(i)]->count(), written ? c.types : 0) << qPrintable(what) << " looked at " << i;
+                EXPECT_EQ(embedded[size_t(i)]->count(), written ? c.embedded : 0)
+                    << qPrintable(what) << " looked at " << i;
+                EXPECT_EQ(variants[i]->resourceTypes(), written && c.types ? palettes : QList<int>{ResourceType_Image})
+                    << qPrintable(what) << " looked at " << i;
+                EXPECT_EQ(variants[i]->browseEmbedded(), !(written && c.embedded))
+                    << qPrintable(what) << " looked at " << i;
+            }
+
+            // A copy of the written one shows the write; writing either side
+            // afterwards leaves the other as it was.
+            Variant later(*variants[writer]);
+            const ResourceFilter written = variants[writer]->filter();
+            EXPECT_TRUE(later.filter() == written) << qPrintable(what);
+            variants[writer]->filterPtr()->setShowLinked(false);
+            EXPECT_TRUE(later.filter() == written) << qPrintable(what);
+            later.filterPtr()->setInvertResourceType(true);
+            EXPECT_FALSE(variants[writer]->filter().invertResourceType()) << qPrintable(what);
+            EXPECT_EQ(later.filterPtr(), later.filterPtr()) << qPrintable(what);
+        }
+    }
+}
+
+} // namespace

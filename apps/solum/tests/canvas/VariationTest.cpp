@@ -612,3 +612,51 @@ TEST_F(VariationTest, HeldStatesChangesReachTheVariationFirst)
     state->setName(QStringLiteral("e"));
     EXPECT_EQ(log, (QStringList{"Working", "state"}));
 }
+
+// A copy made with or without a palette hears the palettes it is given
+// later, whichever way they are given: their colours are there at once, and
+// an entry's change reaches the copy's states that use it.
+TEST_F(VariationTest, APaletteGivenToACopyLaterIsHeard)
+{
+    struct Case
+    {
+        const char *how;
+        std::function<void(Variation &, const ResourceSP &)> give;
+    };
+    const std::vector<Case> cases{
+        {"setSelectedPalette", [](Variation &v, const ResourceSP &p) { v.setSelectedPalette(ResourceHandle(p)); }},
+        {"setPalettes, selected",
+         [](Variation &v, const ResourceSP &p) { v.setPalettes(ResourceHandle(p), ResourceHandle()); }},
+        {"setPalettes, backup",
+         [](Variation &v, const ResourceSP &p) { v.setPalettes(ResourceHandle(), ResourceHandle(p)); }},
+    };
+    const ResourceSP given = addPalette(projectFolder, QStringLiteral("given.jpl"), {Qt::white, Qt::red});
+    const ResourceSP before = addPalette(projectFolder, QStringLiteral("before.jpl"), {Qt::white, Qt::green});
+    sheet->workingColors()->setObjectSwatch(box.data(), 0, indexed(1).data());
+    int renamed = 0;
+    for (const bool copiedWithPalette : {false, true}) {
+        for (const Case &c : cases) {
+            const QString what = QStringLiteral("%1, copied %2 a palette")
+                                     .arg(QLatin1String(c.how), copiedWithPalette ? "with" : "without");
+            working->setPalettes(copiedWithPalette ? ResourceHandle(before) : ResourceHandle(), ResourceHandle());
+            const VariationSP copy(new Variation(*working, sheet.data()));
+            if (copiedWithPalette) {
+                ASSERT_TRUE(copy->getSwatchAtIndex(1)) << qPrintable(what);
+                copy->setPalettes(ResourceHandle(), ResourceHandle());
+            }
+            EXPECT_FALSE(copy->getSwatchAtIndex(1)) << qPrintable(what);
+
+            c.give(*copy, given);
+            ASSERT_TRUE(copy->getSwatchAtIndex(1)) << qPrintable(what);
+            EXPECT_EQ(copy->getSwatchAtIndex(1)->color(), QColor(Qt::red)) << qPrintable(what);
+            const BoxStateSP state = stateIn(copy.data(), box.data());
+            ASSERT_TRUE(state) << qPrintable(what);
+            state->colorPoints.clear();
+            given->childResources().at(1)->setName(QStringLiteral("renamed%1").arg(++renamed));
+            EXPECT_EQ(state->colorPoints, QList<uint>{0}) << qPrintable(what);
+
+            copy->setPalettes(ResourceHandle(), ResourceHandle());
+            EXPECT_FALSE(copy->getSwatchAtIndex(1)) << qPrintable(what);
+        }
+    }
+}

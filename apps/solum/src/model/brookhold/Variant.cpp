@@ -23,23 +23,23 @@ const QString kVariantName = QStringLiteral("variant");
 
 Variant::Variant(const ResourceFilter &filter, int variantIndex)
     : m_variantIndex(variantIndex)
-    , m_filter(filter)
+    , m_sharedFilter(std::make_shared<const ResourceFilter>(filter))
 {
     setUp();
-}
-
-// The other's filter, read while the locker (alive to the end of the
-// caller's initialisation) holds it: filter() would make a second copy.
-const ResourceFilter &Variant::heldFilter(const Variant &other, ObjectMutexLocker &&)
-{
-    return other.m_filter;
 }
 
 Variant::Variant(const Variant &other)
     : Object(other)
     , m_variantIndex(other.variantIndex())
-    , m_filter(heldFilter(other, ObjectMutexLocker(other.mutex())))
 {
+    {
+        // One the other may still write is copied; a shared one stays shared.
+        ObjectMutexLocker otherLocker(other.mutex());
+        if (other.m_ownFilter)
+            m_sharedFilter = std::make_shared<const ResourceFilter>(*other.m_ownFilter);
+        else
+            m_sharedFilter = other.m_sharedFilter;
+    }
     setUp();
     QString sourceId;
     ResourceSP source;
@@ -98,15 +98,28 @@ void Variant::setUp()
     m_brookhold.setOwner(this, true);
 }
 
+ResourceFilter &Variant::ownFilter()
+{
+    if (!m_ownFilter) {
+        m_ownFilter.reset(new ResourceFilter(*m_sharedFilter));
+        m_sharedFilter.reset();
+        // Where the member it stands for lived.
+        if (m_ownFilter->thread() != thread())
+            m_ownFilter->moveToThread(thread());
+    }
+    return *m_ownFilter;
+}
+
 void Variant::connectFilter()
 {
     ObjectMutexLocker locker(mutex());
     if (m_filterConnected)
         return;
     m_filterConnected = true;
-    connect(&m_filter, &ResourceFilter::showEmbeddedChanged, this, &Variant::notifyBrowseEmbeddedChanged,
+    ResourceFilter &filter = ownFilter();
+    connect(&filter, &ResourceFilter::showEmbeddedChanged, this, &Variant::notifyBrowseEmbeddedChanged,
             Qt::DirectConnection);
-    connect(&m_filter, &ResourceFilter::resourceTypesChanged, this, &Variant::notifyResourceTypesChanged,
+    connect(&filter, &ResourceFilter::resourceTypesChanged, this, &Variant::notifyResourceTypesChanged,
             Qt::DirectConnection);
 }
 
@@ -162,7 +175,7 @@ Variant &Variant::operator=(const Variant &other)
     const ResourceHandle source(other.m_brookhold);
     const ResourceHandle chosen(other.m_variant);
     const int index = other.m_variantIndex;
-    const ResourceFilter filter(other.m_filter);
+    const ResourceFilter filter(other.currentFilter());
     locker.unlock();
     setFilter(filter);
     setBrookhold(source);
@@ -251,25 +264,27 @@ int Variant::variantIndex() const
 QList<int> Variant::resourceTypes() const
 {
     ObjectMutexLocker locker(mutex());
-    return m_filter.resourceTypes();
+    return currentFilter().resourceTypes();
 }
 
 bool Variant::browseEmbedded() const
 {
     ObjectMutexLocker locker(mutex());
-    return m_filter.showEmbedded();
+    return currentFilter().showEmbedded();
 }
 
 ResourceFilter Variant::filter() const
 {
-    return lockedProperty(m_filter);
+    ObjectMutexLocker locker(mutex());
+    return currentFilter();
 }
 
 ResourceFilter *Variant::filterPtr()
 {
     // Whoever listens to the filter connects after the variant.
     connectFilter();
-    return &m_filter;
+    ObjectMutexLocker locker(mutex());
+    return m_ownFilter.get();
 }
 
 ResourceHandle Variant::variant(bool clampToLast)
@@ -283,12 +298,12 @@ ResourceHandle Variant::variant(bool clampToLast)
         return ResourceHandle();
     m_isResolvingVariant = true;
     const QString sourceId = m_brookhold.stringIdentifier();
-    m_variant = source->getFilteredResource(m_filter, sourceId, unsigned(m_variantIndex));
+    m_variant = source->getFilteredResource(currentFilter(), sourceId, unsigned(m_variantIndex));
     resetCache();
     if (clampToLast && m_variant.stringIdentifier().isEmpty()) {
-        const unsigned count = source->countFilteredResources(m_filter);
+        const unsigned count = source->countFilteredResources(currentFilter());
         if (count > 0)
-            m_variant = source->getFilteredResource(m_filter, sourceId, count - 1);
+            m_variant = source->getFilteredResource(currentFilter(), sourceId, count - 1);
     }
     m_isResolvingVariant = false;
     // Resolution starts from an empty choice: any result is a change.
@@ -329,7 +344,7 @@ int Variant::variantCount()
     ResourceSP source;
     ObjectMutexLocker locker(mutex());
     source = sourceResource();
-    const ResourceFilter filter(m_filter);
+    const ResourceFilter filter(currentFilter());
     locker.unlock();
     return source ? int(source->countFilteredResources(filter)) : 0;
 }
@@ -340,7 +355,7 @@ int Variant::effectiveVariantIndex()
     ObjectMutexLocker locker(mutex());
     const int index = m_variantIndex;
     source = sourceResource();
-    const ResourceFilter filter(m_filter);
+    const ResourceFilter filter(currentFilter());
     locker.unlock();
     if (index >= 0)
         return index;
@@ -359,7 +374,7 @@ bool Variant::isValid()
     }
     const ResourceSP resource = resolved(variant(false));
     ObjectMutexLocker locker(mutex());
-    const bool valid = resource && m_filter.accepts(resource.data());
+    const bool valid = resource && currentFilter().accepts(resource.data());
     m_cachedIsValid = valid ? 1 : 0;
     return valid;
 }
@@ -524,18 +539,18 @@ void Variant::setVariantIndex(int index)
 void Variant::setResourceTypes(const QList<int> &types)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_filter.resourceTypes() == types)
+    if (currentFilter().resourceTypes() == types)
         return;
     m_variant = ResourceHandle();
     resetCache();
     connectFilter();
-    m_filter.setResourceTypes(types);
+    ownFilter().setResourceTypes(types);
 }
 
 void Variant::setBrowseEmbedded(bool on)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_filter.showEmbedded() == on)
+    if (currentFilter().showEmbedded() == on)
         return;
     // Stop while still on, so that the watch count drops again.
     if (!on)
@@ -543,7 +558,7 @@ void Variant::setBrowseEmbedded(bool on)
     m_variant = ResourceHandle();
     resetCache();
     connectFilter();
-    m_filter.setShowEmbedded(on);
+    ownFilter().setShowEmbedded(on);
     locker.unlock();
     if (on)
         startTrackingEmbeddedResources();
@@ -552,7 +567,7 @@ void Variant::setBrowseEmbedded(bool on)
 void Variant::setFilter(const ResourceFilter &filter)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_filter == filter)
+    if (currentFilter() == filter)
         return;
     if (m_variantIndex >= 0)
         m_variant = ResourceHandle();
@@ -565,11 +580,11 @@ void Variant::setFilter(const ResourceFilter &filter)
         }
     }
     resetCache();
-    const bool wasEmbedded = m_filter.showEmbedded();
+    const bool wasEmbedded = currentFilter().showEmbedded();
     if (wasEmbedded && !filter.showEmbedded())
         stopTrackingEmbeddedResources();
     connectFilter();
-    m_filter = filter;
+    ownFilter() = filter;
     locker.unlock();
     if (!wasEmbedded && filter.showEmbedded())
         startTrackingEmbeddedResources();
@@ -635,7 +650,7 @@ void Variant::startTrackingEmbeddedResources()
     ResourceSP source;
     {
         ObjectMutexLocker locker(mutex());
-        if (!m_filter.showEmbedded() || m_trackedSource)
+        if (!currentFilter().showEmbedded() || m_trackedSource)
             return;
         source = sourceResource();
         m_trackedSource = source;

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 namespace Hueloom {
 namespace Brookhold {
@@ -142,7 +143,11 @@ private:
     // The filter's notices reach the variant once it first changes or is
     // handed out: most variants' filters never change.
     void connectFilter();
-    static const ResourceFilter &heldFilter(const Variant &other, ObjectMutexLocker &&otherLocked);
+    // The filter read; the caller holds the mutex.
+    const ResourceFilter &currentFilter() const { return m_ownFilter ? *m_ownFilter : *m_sharedFilter; }
+    // The filter to write or hand out, made the variant's own first; the
+    // caller holds the mutex.
+    ResourceFilter &ownFilter();
     // setBrookhold with what the handle holds, read once.
     void setBrookholdFound(const QString &sourceId, const ResourceSP &source);
     void resetCache()
@@ -163,7 +168,11 @@ private:
     bool m_isResolvingVariant = false;
     int m_cachedIsValid = 2;
     int m_cachedIsBroken = 2;
-    ResourceFilter m_filter;
+    // The filter, shared with the copies of the variant until one of them
+    // writes it or hands it out: a variation's copy would otherwise make a
+    // filter object for each of its variants. Guarded by the mutex.
+    std::shared_ptr<const ResourceFilter> m_sharedFilter;
+    std::unique_ptr<ResourceFilter> m_ownFilter;
     // The source whose embedded data this variant watches, so that starts and
     // stops stay paired even when the source changes in between.
     ResourceSP m_trackedSource;

@@ -112,10 +112,30 @@ void Variation::connectSignals()
     // Heard by a call ahead of the signal's receivers, where a connection of
     // its own would come first; the palette chosen while being made is not.
     m_hearsOwnPalette = true;
+    // The palette handles are heard once one of them is first given
+    // something: an empty handle tells nothing until it is assigned (only a
+    // handle that names a resource hears it come and go), and most
+    // variations, every kept one of a rule's among them, never hold a palette.
+    ObjectMutexLocker locker(mutex());
+    if (!m_selectedPalette.stringIdentifier().isEmpty() || !m_backupPalette.stringIdentifier().isEmpty())
+        hearOwnPalettes();
+}
+
+void Variation::hearOwnPalettes()
+{
+    if (!m_hearsOwnPalette || m_palettesHeard)
+        return;
+    m_palettesHeard = true;
     connect(&m_selectedPalette, &Brookhold::ResourceHandle::assetChanged, this, &Variation::onActivePaletteChanged,
             Qt::DirectConnection);
     connect(&m_backupPalette, &Brookhold::ResourceHandle::assetChanged, this, &Variation::onActivePaletteChanged,
             Qt::DirectConnection);
+}
+
+void Variation::assignPalette(Brookhold::ResourceHandle &palette, const Brookhold::ResourceHandle &from)
+{
+    hearOwnPalettes();
+    palette.copyFrom(from, false);
 }
 
 void Variation::connectToState(ObjectState *state)
@@ -515,13 +535,13 @@ void Variation::setSelectedPalette(const Brookhold::ResourceHandle &palette)
     // Outside the lock, as the old backup's palette is released.
     removeBackupPalette();
     ObjectMutexLocker locker(mutex());
-    m_selectedPalette.copyFrom(palette, false);
+    assignPalette(m_selectedPalette, palette);
     if (!palette.stringIdentifier().isEmpty() && identifier() != kWorkingVariationId) {
         createBackupPalette();
         const Brookhold::ResourceHandle folder = backupFolder();
         if (!folder.stringIdentifier().isEmpty()
             && Brookhold::isStringIdentifierParentOf(folder.stringIdentifier(), m_selectedPalette.stringIdentifier()))
-            m_selectedPalette.copyFrom(Brookhold::ResourceHandle(false), false);
+            assignPalette(m_selectedPalette, Brookhold::ResourceHandle(false));
     }
     locker.unlock();
     announceSelectedPaletteChanged();
@@ -535,8 +555,8 @@ void Variation::setPalettes(const Brookhold::ResourceHandle &selectedPalette,
     if (m_selectedPalette.stringIdentifier() == selectedPalette.stringIdentifier()
         && m_backupPalette.stringIdentifier() == backupPalette.stringIdentifier())
         return;
-    m_selectedPalette.copyFrom(selectedPalette, false);
-    m_backupPalette.copyFrom(backupPalette, false);
+    assignPalette(m_selectedPalette, selectedPalette);
+    assignPalette(m_backupPalette, backupPalette);
     locker.unlock();
     announceSelectedPaletteChanged();
     notifyPropertyChanged(QStringLiteral("_selectedPalette"));
@@ -569,7 +589,7 @@ void Variation::createBackupPalette()
     if (!backup)
         return;
     backup->cloneChildrenFrom(source.data(), false, true);
-    m_backupPalette.copyFrom(Brookhold::ResourceHandle(backup), false);
+    assignPalette(m_backupPalette, Brookhold::ResourceHandle(backup));
 }
 
 void Variation::removeBackupPalette()
@@ -584,7 +604,7 @@ void Variation::removeBackupPalette()
         backup = m_backupPalette.resource();
         if (!backup)
             return;
-        m_backupPalette.copyFrom(Brookhold::ResourceHandle(false), false);
+        assignPalette(m_backupPalette, Brookhold::ResourceHandle(false));
     }
     backup->removeFromParent();
 }
@@ -986,7 +1006,7 @@ void Variation::replaceResource(const Brookhold::ResourceHandle &oldResourceHand
     } else if (!m_backupPalette.stringIdentifier().isEmpty()
                && Brookhold::isStringIdentifierParentOf(oldId, m_backupPalette.stringIdentifier())) {
         const QSignalBlocker blocker(&m_backupPalette);
-        m_backupPalette.copyFrom(m_backupPalette.replaceParent(oldId, newId), false);
+        assignPalette(m_backupPalette, m_backupPalette.replaceParent(oldId, newId));
     }
 }
 

@@ -163,6 +163,9 @@ private slots:
 
 private:
     void connectSignals();
+    // The caller holds the mutex.
+    void hearOwnPalettes();
+    void assignPalette(Brookhold::ResourceHandle &palette, const Brookhold::ResourceHandle &from);
     // The variation's own colours first, then selectedPaletteChanged.
     void announceSelectedPaletteChanged();
     void connectToState(ObjectState *state);
@@ -189,6 +192,9 @@ private:
     bool m_hidden = false;
     // Set once the variation is made (see connectSignals).
     bool m_hearsOwnPalette = false;
+    // Whether the palette handles' changes reach the variation yet; guarded
+    // by the mutex.
+    bool m_palettesHeard = false;
     int m_compoundOperationDepth = 0;
     QSet<ObjectState *> m_compoundFinishedListeners;
     int m_statesAddedHold = 0;
