@@ -219,3 +219,143 @@ TEST_F(ThumbnailsFixture, APictureDrawnAgainAlikeIsNotSetAgain)
     EXPECT_GE(firstSet.count(), 1) << "another thumbnail was put in the meantime";
     EXPECT_NE(first->thumbnail().availableSizes().value(0), QSize(8, 8));
 }
+
+// A stored variation's thumbnail is drawn again after a change that can alter
+// its picture, and not after a step from one variation to another, which
+// changes only the sheet's own picture.
+TEST_F(ThumbnailsFixture, AStoredVariationIsDrawnAgainOnlyWhenItsPictureCanChange)
+{
+    enum Expect
+    {
+        NoVariation,
+        TheEdited,
+        OnlyTheEdited,
+        Every
+    };
+    struct Row
+    {
+        const char *name;
+        Expect expect;
+        int edited; // the variation whose picture the change alters, -1 for none
+        std::function<void(const QList<VariationSP> &, SheetItem *)> change;
+    };
+    const auto tintedItem = [](SheetItem *card) { return card->childrenItems().value(0); };
+    const auto paletteSwatch = [](const VariationSP &variation) {
+        const ResourceSP palette = variation->selectedPalette().resource();
+        const ResourceSP second = palette ? palette->childResources().value(1) : ResourceSP();
+        return second ? qobject_cast<Swatch *>(second->finalAssetPtr()) : nullptr;
+    };
+    const Row rows[] = {
+        {"a step to a variation", NoVariation, -1, [](auto &v, SheetItem *card) { card->selectVariation(v.at(1)); }},
+        {"steps on and back to none", NoVariation, -1,
+         [](auto &v, SheetItem *card) {
+             card->selectVariation(v.at(2));
+             card->selectVariation(v.at(0));
+             card->selectVariation(VariationSP());
+         }},
+        {"a variation's palette chosen", TheEdited, 0,
+         [](auto &v, SheetItem *) { v.at(0)->setSelectedPalette(v.at(2)->selectedPalette()); }},
+        {"a variation's swatch replaced", TheEdited, 1,
+         [&](auto &v, SheetItem *card) {
+             SwatchSP swatch(new Swatch(QColor()));
+             swatch->setIndex(0);
+             v.at(1)->colorAssignment()->setObjectSwatch(tintedItem(card).data(), RenderedItem::TintColor,
+                                                         swatch.data());
+         }},
+        {"a colour of a variation's palette edited", TheEdited, 2,
+         [&](auto &v, SheetItem *) { paletteSwatch(v.at(2))->setColor(QColor::fromRgbF(0.9, 0.8, 0.1)); }},
+        {"a variation's texture drawn anew, then a step", OnlyTheEdited, 1,
+         [&](const QList<VariationSP> &v, SheetItem *card) {
+             dynamic_cast<SolidState &>(*v.at(1)->getStateFor(tintedItem(card).data(), false))
+                 .drawAnew(qRgba(0, 0, 0, 255));
+             card->selectVariation(v.at(2));
+         }},
+        {"a variation renamed", TheEdited, -1, [](auto &v, SheetItem *) { v.at(2)->setName(QStringLiteral("Blue")); }},
+        {"an item resized", Every, -1,
+         [&](auto &, SheetItem *card) {
+             qobject_cast<RenderedItem *>(tintedItem(card).data())->setSize(QSizeF(3, 8));
+         }},
+        {"an item added", Every, -1,
+         [&](auto &, SheetItem *card) {
+             addSolid(SheetItemSP(card), QStringLiteral("added"), QSizeF(4, 4), qRgba(0, 0, 255, 255));
+         }},
+        {"an item removed", Every, -1, [&](auto &, SheetItem *card) { tintedItem(card)->removeFromParent(); }},
+        {"the sheet resized", Every, -1, [](auto &, SheetItem *card) { card->setSize(QSizeF(24, 8)); }},
+        {"a step, then an item resized within the quiet second", Every, -1,
+         [&](auto &v, SheetItem *card) {
+             card->selectVariation(v.at(1));
+             qobject_cast<RenderedItem *>(tintedItem(card).data())->setSize(QSizeF(2, 8));
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ExportFixture::TearDown();
+        ExportFixture::SetUp();
+        const QList<VariationSP> variations = tintedVariations(QStringLiteral("tint"));
+        SheetItem *card = variations.at(0)->owningSheet();
+        ASSERT_TRUE(card);
+        ThumbnailsRenderer renderer(nullptr);
+        renderer.setSheet(card);
+        const auto settled = [&] { return !renderer.isWaiting() && !renderer.isDraining(); };
+        ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
+        QList<QImage> before;
+        for (const VariationSP &variation : variations) {
+            ASSERT_EQ(renderer.timesDrawn(variation.data()), 1);
+            before << variation->thumbnail().pixmap(QSize(243, 162)).toImage();
+        }
+        const QImage sheetBefore = card->thumbnail().pixmap(QSize(243, 162)).toImage();
+
+        row.change(variations, card);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.isWaiting(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
+        for (int i = 0; i < variations.size(); ++i) {
+            const int again = renderer.timesDrawn(variations.at(i).data()) - 1;
+            const QImage after = variations.at(i)->thumbnail().pixmap(QSize(243, 162)).toImage();
+            switch (row.expect) {
+            case NoVariation:
+                EXPECT_EQ(again, 0) << qPrintable(variations.at(i)->name());
+                EXPECT_EQ(after, before.at(i)) << qPrintable(variations.at(i)->name());
+                break;
+            case TheEdited:
+                if (i == row.edited || row.edited < 0) {
+                    EXPECT_EQ(again, 1) << qPrintable(variations.at(i)->name());
+                }
+                break;
+            case OnlyTheEdited:
+                EXPECT_EQ(again, i == row.edited ? 1 : 0) << qPrintable(variations.at(i)->name());
+                break;
+            case Every:
+                EXPECT_EQ(again, 1) << qPrintable(variations.at(i)->name());
+                break;
+            }
+            if (i == row.edited) {
+                EXPECT_NE(after, before.at(i)) << "the picture of " << qPrintable(variations.at(i)->name());
+            }
+        }
+        if (row.expect == NoVariation) {
+            EXPECT_NE(card->thumbnail().pixmap(QSize(243, 162)).toImage(), sheetBefore)
+                << "the sheet shows the chosen variation";
+        }
+    }
+}
+
+// Variations waiting to be drawn after an edit are drawn although a step
+// drops the queue; the one drawn before the step is not drawn again.
+TEST_F(ThumbnailsFixture, AStepWhileVariationsAreDrawnKeepsWhatIsStillToDraw)
+{
+    const QList<VariationSP> variations = tintedVariations(QStringLiteral("tint"));
+    SheetItem *card = variations.at(0)->owningSheet();
+    ThumbnailsRenderer renderer(nullptr);
+    renderer.setSheet(card);
+    const auto settled = [&] { return !renderer.isWaiting() && !renderer.isDraining(); };
+    ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
+
+    card->setSize(QSizeF(24, 8));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.timesDrawn(variations.at(0).data()) == 2; }, 5000));
+    ASSERT_EQ(renderer.timesDrawn(variations.at(1).data()), 1) << "the step must come while the rest wait";
+    card->selectVariation(variations.at(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.isWaiting(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
+    for (const VariationSP &variation : variations)
+        EXPECT_EQ(renderer.timesDrawn(variation.data()), 2) << qPrintable(variation->name());
+}

@@ -80,6 +80,12 @@ public:
         return OpenGL::Texture(QStringLiteral("solid"), image, true);
     }
     QSize localTextureSize() const override { return size().toSize(); }
+    // A new colour as a reloaded picture brings one: the texture alone changes.
+    void drawAnew(QRgb newColor)
+    {
+        color = newColor;
+        notifyTextureChanged();
+    }
     bool isItemValid() const override { return true; }
     bool isPremultipliedByAlpha() const override { return premultiplied; }
     bool isSRGB() const override { return srgb; }

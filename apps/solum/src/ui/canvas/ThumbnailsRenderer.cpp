@@ -103,10 +103,15 @@ void ThumbnailsRenderer::setSheet(SheetItem *sheet)
         return;
     m_nextTimer.stop();
     dropQueue();
-    if (m_sheet)
+    if (m_sheet) {
         disconnect(m_sheet, nullptr, this, nullptr);
+        for (const VariationSP &variation : m_sheet->variations())
+            disconnect(variation.data(), nullptr, this, nullptr);
+    }
     m_sheet = sheet;
     m_set.clear();
+    m_variationsCurrent.clear();
+    m_timesDrawn.clear();
     m_documentIconKey = 0;
     releaseRenderManager();
     if (!m_sheet)
@@ -138,14 +143,43 @@ void ThumbnailsRenderer::setUpdatesEnabled(bool enable)
     }
 }
 
-void ThumbnailsRenderer::onSheetObjectChanged(Hueloom::Object *, QString property)
+void ThumbnailsRenderer::onSheetObjectChanged(Hueloom::Object *object, QString property)
 {
     if (property == QLatin1String("areThumbnailsDirty"))
         return;
-    scheduleUpdateThumbnails();
+    if (!isVariationChoice(object, property))
+        m_variationsCurrent.clear();
+    restartWaiting();
+}
+
+// The choice itself, and what it copies into the working variation while it
+// is made, change the sheet's picture and none of the stored variations'.
+bool ThumbnailsRenderer::isVariationChoice(const Object *object, const QString &property) const
+{
+    if (!m_sheet)
+        return false;
+    if (m_sheet->isSelectingVariation())
+        return true;
+    return object == m_sheet
+           && (property == QLatin1String("selectedVariation") || property == QLatin1String("selectedVariationId")
+               || property == QLatin1String("selectedVariationIndex")
+               || property == QLatin1String("selectedVariationPtr"));
+}
+
+// A texture of one of its states changed (a picture reloaded, a 3D view
+// drawn anew): drawn again with the next update, as it always was.
+void ThumbnailsRenderer::onVariationRedrawNeeded()
+{
+    m_variationsCurrent.remove(sender());
 }
 
 void ThumbnailsRenderer::scheduleUpdateThumbnails()
+{
+    m_variationsCurrent.clear();
+    restartWaiting();
+}
+
+void ThumbnailsRenderer::restartWaiting()
 {
     m_nextTimer.stop();
     dropQueue();
@@ -179,8 +213,12 @@ void ThumbnailsRenderer::updateThumbnails()
             m_documentFromKey = sheetKey;
         }
     }
-    for (const VariationSP &variation : m_sheet->variations())
-        m_queue.push_back(QPointer<QObject>(variation.data()));
+    for (const VariationSP &variation : m_sheet->variations()) {
+        connect(variation.data(), &Variation::redrawNeeded, this, &ThumbnailsRenderer::onVariationRedrawNeeded,
+                Qt::UniqueConnection);
+        if (!m_variationsCurrent.contains(variation.data()))
+            m_queue.push_back(QPointer<QObject>(variation.data()));
+    }
     if (document) {
         for (const SheetItemSP &other : document->sheets())
             m_queue.push_back(QPointer<QObject>(other.data()));
@@ -216,6 +254,10 @@ void ThumbnailsRenderer::updateVariationThumbnail(Variation *variation)
         return;
     LOG4CPLUS_TRACE(logger(),
                     "Hueloom::Canvas::UI::ThumbnailsRenderer::updateVariationThumbnail " << variation->name());
+    // Current from here: a texture that changes while it is drawn makes it
+    // stale again.
+    m_variationsCurrent.insert(variation);
+    ++m_timesDrawn[variation];
     m_renderManager->setVariation(variation);
     setThumbnail(variation, m_renderManager->renderImage());
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -45,15 +46,20 @@ public:
     int queuedCount() const { return int(m_queue.size()); }
     bool isWaiting() const { return m_updateTimer.isActive(); }
     bool isDraining() const { return m_nextTimer.isActive(); }
+    // How often a variation's thumbnail was drawn since the sheet was set.
+    int timesDrawn(const QObject *variation) const { return m_timesDrawn.value(variation); }
 
 private slots:
     void onSheetObjectChanged(Hueloom::Object *object, QString property);
     void scheduleUpdateThumbnails();
     void updateThumbnails();
     void updateNextThumbnail();
+    void onVariationRedrawNeeded();
 
 private:
     void dropQueue();
+    void restartWaiting();
+    bool isVariationChoice(const Object *object, const QString &property) const;
     bool createRenderManager();
     void releaseRenderManager();
     void updateVariationThumbnail(Variation *variation);
@@ -74,6 +80,11 @@ private:
         QImage image;
     };
     QHash<const QObject *, SetThumbnail> m_set;
+    // Variations whose thumbnail was drawn after the last change that can
+    // alter it. Choosing a variation copies it into the working variation
+    // only: the stored ones look as before and are not drawn again.
+    QSet<const QObject *> m_variationsCurrent;
+    QHash<const QObject *, int> m_timesDrawn;
     // The document's thumbnail as set here, and the sheet's it was set from.
     qint64 m_documentIconKey = 0;
     qint64 m_documentFromKey = 0;
