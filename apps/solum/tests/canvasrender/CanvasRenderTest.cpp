@@ -366,6 +366,60 @@ TEST_F(RenderFixture, OpaqueRedNodeReadsBackAsRedWithTheTopRowFirst)
     EXPECT_EQ(qAlpha(image.pixel(10, 45)), 0);
 }
 
+// The read-back turns GL's bottom-first rows and byte order into the image's
+// in place: each depth, an odd height (whose middle row stays where it is)
+// and a frame read at once or queued and taken later.
+TEST_F(RenderFixture, ReadBacksAreTopRowFirstAtEitherDepthAndAnyHeight)
+{
+    // One texel a pixel: the colours come out as they went in.
+    const OpenGL::Texture red = solidTexture(QStringLiteral("red"), 12, 1, 0xFFFF0000);
+    const OpenGL::Texture blue = solidTexture(QStringLiteral("blue"), 10, 1, 0xFF2040E0);
+    const struct
+    {
+        int bits;
+        int height;
+        bool queued;
+    } rows[] = {{8, 48, false}, {8, 47, false}, {16, 48, false}, {16, 47, false},
+                {8, 47, true},  {16, 47, true}, {16, 1, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 bits, %2 rows%3")
+                         .arg(row.bits)
+                         .arg(row.height)
+                         .arg(row.queued ? QStringLiteral(", queued") : QString())
+                         .toStdString());
+        NodeImage target(QSize(40, row.height));
+        target.manager.setOutputBitDepth(row.bits);
+        const int middle = row.height / 2;
+        // Red along the top row, blue across the middle row's left half.
+        RenderNode top = quadNode(red, 20, 0, 12, 1, 1);
+        RenderNode across = quadNode(blue, 2, float(middle), 10, 1, 0);
+        // No sheet under them: drawn as they are.
+        target.manager.setOffSheetOpacity(1.0f);
+        target.manager.canvasRenderPass()->renderNodes = {&top, &across};
+        QImage image;
+        if (row.queued) {
+            ASSERT_TRUE(target.manager.queueImage());
+            image = target.manager.takeImage();
+        } else {
+            image = target.manager.renderImage();
+        }
+        ASSERT_EQ(image.format(), row.bits == 16 ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(40, row.height));
+        const QImage codes = image.convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(codes.pixel(25, 0), 0xFFFF0000u);
+        // Blue comes out encoded for the sRGB output, its channels in order.
+        const QRgb blueShown = codes.pixel(5, middle);
+        EXPECT_EQ(qAlpha(blueShown), 255);
+        EXPECT_LT(qRed(blueShown), qGreen(blueShown));
+        EXPECT_LT(qGreen(blueShown), qBlue(blueShown));
+        EXPECT_EQ(qAlpha(codes.pixel(15, middle)), 0);
+        if (row.height > 1) {
+            EXPECT_EQ(qAlpha(codes.pixel(25, row.height - 1)), 0) << "the top row came out at the bottom";
+            EXPECT_EQ(qAlpha(codes.pixel(5, middle - 1)), 0);
+        }
+    }
+}
+
 TEST_F(RenderFixture, OutputColourSpacesConvertColourButNotAlpha)
 {
     // Linear mid grey, half covered (premultiplied in the frame).

@@ -150,42 +150,47 @@ TEST_F(TextureManagerTest, ScalingAnEmptySourceGivesNoCopy)
 
 // A 3D render is a half-float texture: its codes must be the formula's for
 // every one of the 65536 values a channel can hold, in each channel, with
-// the rows the right way up, for either alpha form.
+// the rows the right way up, for either alpha form; a picture as large as a
+// 3D view is coded in parts of rows, the last part shorter.
 TEST_F(TextureManagerTest, HalfFloatPicturesGetTheFormulasCodesForEveryValue)
 {
-    const int width = 512;
-    const int height = 128;
-    std::vector<quint16> bits(size_t(width) * size_t(height) * 4u);
-    for (size_t pixel = 0; pixel < size_t(width) * size_t(height); ++pixel)
-        for (size_t channel = 0; channel < 4; ++channel)
-            bits[pixel * 4u + channel] = quint16(pixel * 7u + channel * 16411u);
-    Texture texture(QStringLiteral("render"), width, height, 1, GL_RGBA16F, 0);
-    texture.update(reinterpret_cast<const unsigned char *>(bits.data()), 0, true);
-    ASSERT_EQ(texture.type(), unsigned(GL_HALF_FLOAT));
+    for (const QSize size : {QSize(512, 128), QSize(1001, 777)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        const int width = size.width();
+        const int height = size.height();
+        std::vector<quint16> bits(size_t(width) * size_t(height) * 4u);
+        for (size_t pixel = 0; pixel < size_t(width) * size_t(height); ++pixel)
+            for (size_t channel = 0; channel < 4; ++channel)
+                bits[pixel * 4u + channel] = quint16(pixel * 7u + channel * 16411u);
+        Texture texture(QStringLiteral("render"), width, height, 1, GL_RGBA16F, 0);
+        texture.update(reinterpret_cast<const unsigned char *>(bits.data()), 0, true);
+        ASSERT_EQ(texture.type(), unsigned(GL_HALF_FLOAT));
 
-    const auto code = [](float value) { return qBound(0, int(std::lround(value * 255.0f)), 255); };
-    const std::vector<float> floats = OpenGL::textureFloatsTopFirst(texture);
-    ASSERT_EQ(floats.size(), bits.size());
-    for (const bool premultiplied : {false, true}) {
-        SCOPED_TRACE(premultiplied);
-        const QImage coded = OpenGL::sRgbCodedImage(texture, premultiplied);
-        ASSERT_EQ(coded.size(), QSize(width, height));
-        EXPECT_EQ(coded.format(), premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-        int differing = 0;
-        for (int y = 0; y < height; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(coded.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
-                const float *f = &floats[(size_t(y) * size_t(width) + size_t(x)) * 4u];
-                const Hueloom::Colors::Float::Rgba c = Hueloom::Colors::Float::linearToSRgb({f[0], f[1], f[2], f[3]});
-                if (line[x] != qRgba(code(c.r), code(c.g), code(c.b), code(f[3])))
-                    ++differing;
+        const auto code = [](float value) { return qBound(0, int(std::lround(value * 255.0f)), 255); };
+        const std::vector<float> floats = OpenGL::textureFloatsTopFirst(texture);
+        ASSERT_EQ(floats.size(), bits.size());
+        for (const bool premultiplied : {false, true}) {
+            SCOPED_TRACE(premultiplied);
+            const QImage coded = OpenGL::sRgbCodedImage(texture, premultiplied);
+            ASSERT_EQ(coded.size(), QSize(width, height));
+            EXPECT_EQ(coded.format(), premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+            int differing = 0;
+            for (int y = 0; y < height; ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(coded.constScanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    const float *f = &floats[(size_t(y) * size_t(width) + size_t(x)) * 4u];
+                    const Hueloom::Colors::Float::Rgba c
+                        = Hueloom::Colors::Float::linearToSRgb({f[0], f[1], f[2], f[3]});
+                    if (line[x] != qRgba(code(c.r), code(c.g), code(c.b), code(f[3])))
+                        ++differing;
+                }
             }
+            EXPECT_EQ(differing, 0);
         }
-        EXPECT_EQ(differing, 0);
+        // The bottom row in GL holds the first values uploaded.
+        const QImage coded = OpenGL::sRgbCodedImage(texture, false);
+        qfloat16 first;
+        std::memcpy(static_cast<void *>(&first), &bits[3], sizeof(quint16));
+        EXPECT_EQ(qAlpha(coded.pixel(0, height - 1)), code(float(first)));
     }
-    // The bottom row in GL holds the first values uploaded.
-    const QImage coded = OpenGL::sRgbCodedImage(texture, false);
-    qfloat16 first;
-    std::memcpy(static_cast<void *>(&first), &bits[3], sizeof(quint16));
-    EXPECT_EQ(qAlpha(coded.pixel(0, height - 1)), code(float(first)));
 }

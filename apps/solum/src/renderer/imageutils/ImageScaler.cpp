@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -200,9 +201,33 @@ QImage ImageScaler::scaleQImageLanczos(const QImage &source, int width, int heig
                 return QImage();
     }
 
-    // Horizontal pass into h rows of width x 4 floats, row by row.
-    std::vector<float> buffer(size_t(h) * size_t(width) * 4u);
+    // Horizontal pass into h rows of width x 4 floats, row by row. Every
+    // value is written by the pass, so the buffer is not cleared first: on
+    // the export's path that was a serial pass over several megabytes.
+    const std::unique_ptr<float[]> buffer(new float[size_t(h) * size_t(width) * 4u]);
+    // Each column's taps that weigh anything, with their source pixel
+    // clamped once: every row then makes the same products and sums in the
+    // same order, without a test and a clamp for each tap of each pixel.
+    std::vector<int> tapsBegin;
+    std::vector<size_t> tapOffsets;
+    std::vector<float> tapWeights;
+    if (w != width) {
+        tapsBegin.reserve(size_t(width) + 1u);
+        for (const Taps &tap : columns) {
+            tapsBegin.push_back(int(tapOffsets.size()));
+            for (int j = -tap.radius; j <= tap.radius; ++j) {
+                const float weight = tap.weights[size_t(j + tap.radius)];
+                if (weight == 0.0f)
+                    continue;
+                tapOffsets.push_back(size_t(qBound(0, tap.base + j, w - 1)) * 4u);
+                tapWeights.push_back(weight);
+            }
+        }
+        tapsBegin.push_back(int(tapOffsets.size()));
+    }
     parallelRanges(h, quint64(width) * quint64(2 * rx + 1), [&](int first, int last) {
+        // A source row's values as floats, made once for all its taps.
+        std::vector<float> values(w != width ? size_t(w) * 4u : 0u);
         for (int y = first; y < last; ++y) {
             const uchar *line = source.constScanLine(y);
             float *out = &buffer[size_t(y) * size_t(width) * 4u];
@@ -211,22 +236,22 @@ QImage ImageScaler::scaleQImageLanczos(const QImage &source, int width, int heig
                     out[k] = float(line[k]);
                 continue;
             }
+            for (int k = 0; k < w * 4; ++k)
+                values[size_t(k)] = float(line[k]);
             for (int i = 0; i < width; ++i) {
-                const Taps &tap = columns[size_t(i)];
                 float acc[4] = {0, 0, 0, 0};
-                for (int j = -tap.radius; j <= tap.radius; ++j) {
-                    const float weight = tap.weights[size_t(j + tap.radius)];
-                    if (weight == 0.0f)
-                        continue;
-                    const uchar *pixel = line + size_t(qBound(0, tap.base + j, w - 1)) * 4u;
-                    acc[0] += weight * float(pixel[0]);
-                    acc[1] += weight * float(pixel[1]);
-                    acc[2] += weight * float(pixel[2]);
-                    acc[3] += weight * float(pixel[3]);
+                for (int k = tapsBegin[size_t(i)], end = tapsBegin[size_t(i) + 1u]; k < end; ++k) {
+                    const float weight = tapWeights[size_t(k)];
+                    const float *pixel = values.data() + tapOffsets[size_t(k)];
+                    acc[0] += weight * pixel[0];
+                    acc[1] += weight * pixel[1];
+                    acc[2] += weight * pixel[2];
+                    acc[3] += weight * pixel[3];
                 }
+                const float inverseSum = columns[size_t(i)].inverseSum;
                 float *target = out + size_t(i) * 4u;
                 for (int c = 0; c < 4; ++c)
-                    target[c] = acc[c] * tap.inverseSum;
+                    target[c] = acc[c] * inverseSum;
             }
         }
     });

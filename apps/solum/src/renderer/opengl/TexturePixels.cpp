@@ -6,11 +6,15 @@
 #include "base/Colors.h"
 
 #include <QOpenGLFunctions_3_2_Core>
+#include <QThread>
 #include <qfloat16.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace OpenGL {
 
@@ -72,15 +76,40 @@ QImage sRgbCodedHalfImage(const Texture &texture, QImage::Format format)
     if (image.isNull())
         return image;
     const size_t rowLength = size_t(width) * 4u;
-    const std::vector<quint16> halves = readValues<quint16>(gl, texture, GL_HALF_FLOAT);
+    // The read fills every value: no cleared buffer first (a 3D view is
+    // several megabytes, read once for each exported variation).
+    const std::unique_ptr<quint16[]> halves(new quint16[rowLength * size_t(height)]);
+    texture.bind(0, GL_NEAREST);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glGetTexImage(texture.target(), 0, GL_RGBA, GL_HALF_FLOAT, halves.get());
+    texture.unbind(0, false);
     const HalfCodes &codes = halfCodes();
-    for (int y = 0; y < height; ++y) {
-        // GL keeps the rows bottom first.
-        const quint16 *row = halves.data() + size_t(height - 1 - y) * rowLength;
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, row += 4)
-            line[x] = qRgba(codes.colour[row[0]], codes.colour[row[1]], codes.colour[row[2]], codes.alpha[row[3]]);
+    uchar *const bits = image.bits();
+    const size_t bytesPerLine = size_t(image.bytesPerLine());
+    const auto codeRows = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            // GL keeps the rows bottom first.
+            const quint16 *row = halves.get() + size_t(height - 1 - y) * rowLength;
+            auto *line = reinterpret_cast<QRgb *>(bits + size_t(y) * bytesPerLine);
+            for (int x = 0; x < width; ++x, row += 4)
+                line[x] = qRgba(codes.colour[row[0]], codes.colour[row[1]], codes.colour[row[2]], codes.alpha[row[3]]);
+        }
+    };
+    // A 3D view of a million pixels is coded on a few threads: the export
+    // waits for it before it draws the sheet.
+    const int parts = qBound(1, int(quint64(width) * quint64(height) / 262144u),
+                             std::max(1, std::min(4, QThread::idealThreadCount())));
+    std::vector<std::thread> helpers;
+    const int chunk = (height + parts - 1) / parts;
+    for (int part = 1; part < parts; ++part) {
+        const int first = part * chunk;
+        const int last = std::min(height, first + chunk);
+        if (first < last)
+            helpers.emplace_back(codeRows, first, last);
     }
+    codeRows(0, std::min(height, chunk));
+    for (std::thread &helper : helpers)
+        helper.join();
     return image;
 }
 
