@@ -263,7 +263,7 @@ void ThumbnailsRenderer::updateVariationThumbnail(Variation *variation)
 }
 
 // Every thumbnail set is drawn again wherever the window shows it, and a
-// variation change draws those of every variation again, most of them
+// change of the sheet draws those of every variation again, many of them
 // alike: the object keeps the thumbnail it has while that is still the one
 // set here and the new picture equals it.
 void ThumbnailsRenderer::setThumbnail(Object *object, const QImage &image)
