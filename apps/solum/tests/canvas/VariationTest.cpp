@@ -4,10 +4,18 @@
 
 #include "model/base/ObjectMutex.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace CanvasTest;
@@ -52,6 +60,20 @@ private:
     QStringList m_reports;
     LockOrder::Reporter m_previous;
 };
+
+// Whether the thread (a task of this process) is asleep, waiting for a lock.
+bool threadIsAsleep(long tid)
+{
+    if (tid == 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the name in parentheses, which may hold spaces.
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end >= 0 && line.mid(end + 2, 1) == "S";
+}
 
 SwatchSP indexed(int index)
 {
@@ -658,5 +680,71 @@ TEST_F(VariationTest, APaletteGivenToACopyLaterIsHeard)
             copy->setPalettes(ResourceHandle(), ResourceHandle());
             EXPECT_FALSE(copy->getSwatchAtIndex(1)) << qPrintable(what);
         }
+    }
+}
+
+// A palette's resource tells the variations that show it of its removal with
+// its own lock held, and their handlers take the variation's lock: whatever
+// reaches the palette's lock from a variation must do so with the variation's
+// lock let go, or the two threads wait for each other. Here the test holds the
+// palette's lock, as a removal does, while another thread gives, reads or
+// copies the palette; once that thread waits for the palette, the variation
+// has to be free.
+TEST_F(VariationTest, APaletteIsReachedWithTheVariationsLockLetGo)
+{
+    struct Case
+    {
+        const char *how;
+        std::function<void(Variation &, const ResourceHandle &)> reach;
+    };
+    const std::vector<Case> cases{
+        {"setPalettes, selected", [](Variation &v, const ResourceHandle &p) { v.setPalettes(p, ResourceHandle()); }},
+        {"setPalettes, backup", [](Variation &v, const ResourceHandle &p) { v.setPalettes(ResourceHandle(), p); }},
+        {"setSelectedPalette", [](Variation &v, const ResourceHandle &p) { v.setSelectedPalette(p); }},
+        {"selectedPalette", [](Variation &v, const ResourceHandle &) { v.selectedPalette(); }},
+        {"effectivePalette", [](Variation &v, const ResourceHandle &) { v.effectivePalette(); }},
+        {"copied", [](Variation &v, const ResourceHandle &) { const VariationSP copy(new Variation(v)); }},
+        {"effective colour",
+         [this](Variation &v, const ResourceHandle &) { v.getEffectiveColor(box.data(), 0, QColor(Qt::magenta)); }},
+    };
+    sheet->workingColors()->setObjectSwatch(box.data(), 0, indexed(0).data());
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ++made;
+        const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p%1.jpl").arg(made), {Qt::red});
+        const VariationSP variation = addVariation(sheet, 100 + made, QStringLiteral("V%1").arg(made));
+        const ResourceHandle handle(palette);
+        // The reading cases read a palette given beforehand.
+        const bool gives = QByteArray(c.how).startsWith("set");
+        if (!gives)
+            variation->setPalettes(handle, ResourceHandle());
+
+        std::atomic<long> tid{0};
+        std::atomic<bool> done{false};
+        std::thread worker;
+        bool variationFree = false;
+        {
+            ObjectMutexLocker paletteLocker(palette->mutex());
+            worker = std::thread([&] {
+                tid = long(syscall(SYS_gettid));
+                c.reach(*variation, handle);
+                done = true;
+            });
+            // Asleep for a while: the only thing it can wait for is the
+            // palette this thread holds.
+            int asleep = 0;
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                asleep = done || threadIsAsleep(tid) ? asleep + 1 : 0;
+                return asleep >= 3;
+            }));
+            if (variation->mutex().tryLock()) {
+                variationFree = true;
+                variation->mutex().unlock();
+            }
+        }
+        worker.join();
+        EXPECT_TRUE(variationFree);
+        EXPECT_TRUE(done);
     }
 }

@@ -77,13 +77,14 @@ Variation::Variation(const Variation &other, SheetItem *sheet)
     // variation's additions, so one announcement per clone grows with the
     // square of the sheet's size.
     holdStatesAdded();
+    // The copy selects what the other shows; a palette taken from the
+    // backup folder is not kept as a selection but backed up again.
+    // Without one there is nothing to select, nor a handle to make. Neither
+    // variation is held meanwhile: the palette is reached under its own lock.
+    if (other.hasEffectivePalette())
+        setSelectedPalette(other.effectivePalette());
     {
         ObjectMutexLocker otherLocker(other.mutex());
-        // The copy selects what the other shows; a palette taken from the
-        // backup folder is not kept as a selection but backed up again.
-        // Without one there is nothing to select, nor a handle to make.
-        if (other.hasEffectivePalette())
-            setSelectedPalette(other.effectivePalette());
         if (sameSheet) {
             for (auto it = other.m_states.constBegin(); it != other.m_states.constEnd(); ++it)
                 cloneStateIfNotExists(it.value(), it.key());
@@ -132,10 +133,33 @@ void Variation::hearOwnPalettes()
             Qt::DirectConnection);
 }
 
+namespace {
+// The variation whose palette handle this thread is assigning.
+thread_local const Variation *t_assigningPalette = nullptr;
+} // namespace
+
 void Variation::assignPalette(Brookhold::ResourceHandle &palette, const Brookhold::ResourceHandle &from)
 {
-    hearOwnPalettes();
-    palette.copyFrom(from, false);
+    bool heard = false;
+    {
+        ObjectMutexLocker locker(mutex());
+        ++m_paletteAssignments;
+        hearOwnPalettes();
+        heard = m_palettesHeard;
+    }
+    // A palette's resource tells this variation of its removal with its own
+    // lock held: the handle, which binds under the resource's lock, is
+    // assigned with this variation's lock let go, and the change it tells
+    // meanwhile is taken in once both are let go.
+    {
+        const Variation *outer = t_assigningPalette;
+        t_assigningPalette = this;
+        palette.copyFrom(from, false);
+        t_assigningPalette = outer;
+    }
+    // A handle told to keep quiet tells nothing, as before.
+    if (heard && !palette.signalsBlocked())
+        onActivePaletteChanged();
 }
 
 void Variation::connectToState(ObjectState *state)
@@ -172,14 +196,16 @@ ColorAssignmentSP Variation::colorAssignment() const
     return lockedProperty(m_colorAssignment);
 }
 
+// The palette handles guard themselves; a copy binds under the resource's
+// lock, which comes before this variation's.
 Brookhold::ResourceHandle Variation::selectedPalette() const
 {
-    return lockedProperty(m_selectedPalette);
+    return m_selectedPalette;
 }
 
 Brookhold::ResourceHandle Variation::backupPalette() const
 {
-    return lockedProperty(m_backupPalette);
+    return m_backupPalette;
 }
 
 int Variation::highlightedSwatchIndex() const
@@ -532,9 +558,9 @@ void Variation::setSelectedPalette(const Brookhold::ResourceHandle &palette)
         if (m_selectedPalette.stringIdentifier() == palette.stringIdentifier())
             return;
     }
-    // Outside the lock, as the old backup's palette is released.
+    // Outside the lock, as the old backup's palette is released, and as the
+    // handles are assigned and the backup made under the palettes' locks.
     removeBackupPalette();
-    ObjectMutexLocker locker(mutex());
     assignPalette(m_selectedPalette, palette);
     if (!palette.stringIdentifier().isEmpty() && identifier() != kWorkingVariationId) {
         createBackupPalette();
@@ -543,7 +569,6 @@ void Variation::setSelectedPalette(const Brookhold::ResourceHandle &palette)
             && Brookhold::isStringIdentifierParentOf(folder.stringIdentifier(), m_selectedPalette.stringIdentifier()))
             assignPalette(m_selectedPalette, Brookhold::ResourceHandle(false));
     }
-    locker.unlock();
     announceSelectedPaletteChanged();
     notifyPropertyChanged(QStringLiteral("_selectedPalette"));
 }
@@ -551,13 +576,14 @@ void Variation::setSelectedPalette(const Brookhold::ResourceHandle &palette)
 void Variation::setPalettes(const Brookhold::ResourceHandle &selectedPalette,
                             const Brookhold::ResourceHandle &backupPalette)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_selectedPalette.stringIdentifier() == selectedPalette.stringIdentifier()
-        && m_backupPalette.stringIdentifier() == backupPalette.stringIdentifier())
-        return;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_selectedPalette.stringIdentifier() == selectedPalette.stringIdentifier()
+            && m_backupPalette.stringIdentifier() == backupPalette.stringIdentifier())
+            return;
+    }
     assignPalette(m_selectedPalette, selectedPalette);
     assignPalette(m_backupPalette, backupPalette);
-    locker.unlock();
     announceSelectedPaletteChanged();
     notifyPropertyChanged(QStringLiteral("_selectedPalette"));
 }
@@ -604,14 +630,14 @@ void Variation::removeBackupPalette()
         backup = m_backupPalette.resource();
         if (!backup)
             return;
-        assignPalette(m_backupPalette, Brookhold::ResourceHandle(false));
     }
+    assignPalette(m_backupPalette, Brookhold::ResourceHandle(false));
     backup->removeFromParent();
 }
 
 Brookhold::ResourceHandle Variation::effectivePalette() const
 {
-    ObjectMutexLocker locker(mutex());
+    // Without this variation's lock, as selectedPalette().
     if (!m_selectedPalette.isDangling())
         return m_selectedPalette;
     if (!m_backupPalette.isDangling())
@@ -641,11 +667,24 @@ PaletteSP Variation::effectivePaletteAsset() const
 
 void Variation::onActivePaletteChanged()
 {
+    if (t_assigningPalette == this)
+        return;
     // The palette let go here is released after the variation's lock: its
     // release takes the palette's own lock.
     PaletteSP previous;
+    // Found before this variation is held, as finding it locks the palette;
+    // found again if a handle was assigned meanwhile, so that the last
+    // assignment wins.
+    PaletteSP palette;
     ObjectMutexLocker locker(mutex());
-    const PaletteSP palette = effectivePaletteAsset();
+    for (;;) {
+        const quint64 serial = m_paletteAssignments;
+        locker.unlock();
+        palette = effectivePaletteAsset();
+        locker.relock();
+        if (serial == m_paletteAssignments)
+            break;
+    }
     if (palette == m_activePalette)
         return;
     const QString name = debugName();
@@ -670,11 +709,13 @@ void Variation::onSwatchesChanged(Object *object, QString)
     auto *resource = qobject_cast<Brookhold::Resource *>(object);
     if (!resource || resource->resourceType() != Brookhold::ResourceType_Swatch)
         return;
-    ObjectMutexLocker locker(mutex());
-    if (!m_activePalette)
+    // The palette's entries are read with this variation let go: the palette
+    // reaches its resource, which comes before this variation.
+    const PaletteSP palette = lockedProperty(m_activePalette);
+    if (!palette)
         return;
     const QString id = Brookhold::ResourceHandle(resource).stringIdentifier();
-    const QList<Brookhold::ResourceHandle> swatches = m_activePalette->swatches();
+    const QList<Brookhold::ResourceHandle> swatches = palette->swatches();
     for (int index = 0; index < swatches.size(); ++index) {
         if (swatches.at(index).stringIdentifier() == id) {
             notifyPaletteColorChanged(index);
@@ -727,17 +768,25 @@ SwatchSP Variation::getEffectiveSwatch(Swatch *swatch) const
 
 SwatchSP Variation::getEffectiveSwatch(Object *object, uint assignmentPoint) const
 {
-    ObjectMutexLocker locker(mutex());
-    if (!m_colorAssignment)
+    // The palette is read with this variation let go, as in getEffectiveColor.
+    const ColorAssignmentSP assignment = colorAssignment();
+    if (!assignment)
         return SwatchSP();
-    return getEffectiveSwatch(m_colorAssignment->getObjectSwatch(object, assignmentPoint).data());
+    return getEffectiveSwatch(assignment->getObjectSwatch(object, assignmentPoint).data());
 }
 
 QColor Variation::getEffectiveColor(Object *object, uint assignmentPoint, const QColor &defaultColor) const
 {
-    ObjectMutexLocker locker(mutex());
-    const SwatchSP assigned
-        = m_colorAssignment ? m_colorAssignment->getObjectSwatch(object, assignmentPoint) : SwatchSP();
+    // The palette is read with this variation let go: the palette reaches its
+    // resource, whose notices reach this variation under the resource's lock.
+    ColorAssignmentSP assignment;
+    int highlighted = -1;
+    {
+        ObjectMutexLocker locker(mutex());
+        assignment = m_colorAssignment;
+        highlighted = m_highlightedSwatchIndex;
+    }
+    const SwatchSP assigned = assignment ? assignment->getObjectSwatch(object, assignmentPoint) : SwatchSP();
     if (!assigned)
         return defaultColor;
     const int index = assigned->index();
@@ -755,7 +804,7 @@ QColor Variation::getEffectiveColor(Object *object, uint assignmentPoint, const 
         if (entryColor.isValid())
             color = entryColor;
     }
-    return Swatch::highlightedColor(color, index == m_highlightedSwatchIndex);
+    return Swatch::highlightedColor(color, index == highlighted);
 }
 
 void Variation::setHighlightedSwatchIndex(int index)
@@ -997,6 +1046,8 @@ void Variation::replaceResource(const Brookhold::ResourceHandle &oldResourceHand
         if (state)
             state->replaceResource(oldResourceHandle, newResourceHandle);
     }
+    // The palettes are moved with the lock let go, as setSelectedPalette.
+    locker.unlock();
     const QString &oldId = oldResourceHandle.stringIdentifier();
     const QString &newId = newResourceHandle.stringIdentifier();
     if (!m_selectedPalette.stringIdentifier().isEmpty()

@@ -188,6 +188,9 @@ private:
     Brookhold::ResourceHandle m_selectedPalette{false};
     Brookhold::ResourceHandle m_backupPalette{false};
     PaletteSP m_activePalette;
+    // Counts the palette handles' assignments, which are made with the lock
+    // let go, so that the active palette is found from the last one.
+    quint64 m_paletteAssignments = 0;
     int m_highlightedSwatchIndex = -1;
     bool m_hidden = false;
     // Set once the variation is made (see connectSignals).
