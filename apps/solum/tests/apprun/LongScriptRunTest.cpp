@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
@@ -206,7 +207,7 @@ TEST(LongScriptRun, ValuesOutOfTheirRangeAreRefusedWhereTheyAreGiven)
 
 // A batch over projects with a 3D item gives back what each dropped project
 // held: over twelve copies of the sample, each opened, exported and let go,
-// the memory stays near what it was after the third.
+// the memory stays near what it was after the first few.
 TEST(LongScriptRun, ABatchOfProjectsWithA3DItemGivesTheirMemoryBack)
 {
     AppFolder folder;
@@ -244,9 +245,19 @@ TEST(LongScriptRun, ABatchOfProjectsWithA3DItemGivesTheirMemoryBack)
         megabytes << line.section(QLatin1Char(' '), 1, 1).toInt();
     }
     std::cout << "Resident MB after each project: " << run.output.simplified().toStdString() << std::endl;
-    const int afterThird = megabytes.at(2);
-    for (int i = 3; i < megabytes.size(); ++i)
-        EXPECT_LE(megabytes.at(i), afterThird * 13 / 10) << "after project " << i + 1;
+    // One reading on a busy machine can be some forty megabytes off either
+    // way (the workers' heaps give memory back as they finish), so the middle
+    // reading of the last three projects is held against that of the second
+    // to the fourth: what each project kept would add up over the eight
+    // between.
+    const auto middleOf = [&megabytes](int first) {
+        QList<int> three = megabytes.mid(first, 3);
+        std::sort(three.begin(), three.end());
+        return three.at(1);
+    };
+    const int early = middleOf(1);
+    const int late = middleOf(megabytes.size() - 3);
+    EXPECT_LE(late, early * 13 / 10) << "projects 10 to 12 against 2 to 4";
 }
 
 // The share of pixels that differ between two images inside a rectangle given
