@@ -1,5 +1,7 @@
 #include "renderer/imageutils/ImageScaler.h"
 
+#include "renderer/imageutils/InRanges.h"
+
 #include "base/Logging.h"
 
 #include <QMutex>
@@ -10,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace ImageUtils {
@@ -156,21 +157,7 @@ void parallelRanges(int count, quint64 workPerItem, const Body &body)
     int threads = int(std::min<quint64>(quint64(std::max(1, QThread::idealThreadCount())), 8u));
     if (total < 4000000u || count < 2 * threads)
         threads = 1;
-    if (threads <= 1) {
-        body(0, count);
-        return;
-    }
-    std::vector<std::thread> workers;
-    const int chunk = (count + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) {
-        const int first = t * chunk;
-        const int last = std::min(count, first + chunk);
-        if (first < last)
-            workers.emplace_back([&body, first, last]() { body(first, last); });
-    }
-    body(0, std::min(count, chunk));
-    for (std::thread &worker : workers)
-        worker.join();
+    runInRanges(count, threads, body);
 }
 
 } // namespace

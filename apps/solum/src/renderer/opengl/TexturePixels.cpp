@@ -3,6 +3,8 @@
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/Texture.h"
 
+#include "renderer/imageutils/InRanges.h"
+
 #include "base/Colors.h"
 
 #include <QOpenGLFunctions_3_2_Core>
@@ -13,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace OpenGL {
@@ -99,17 +100,7 @@ QImage sRgbCodedHalfImage(const Texture &texture, QImage::Format format)
     // waits for it before it draws the sheet.
     const int parts = qBound(1, int(quint64(width) * quint64(height) / 262144u),
                              std::max(1, std::min(4, QThread::idealThreadCount())));
-    std::vector<std::thread> helpers;
-    const int chunk = (height + parts - 1) / parts;
-    for (int part = 1; part < parts; ++part) {
-        const int first = part * chunk;
-        const int last = std::min(height, first + chunk);
-        if (first < last)
-            helpers.emplace_back(codeRows, first, last);
-    }
-    codeRows(0, std::min(height, chunk));
-    for (std::thread &helper : helpers)
-        helper.join();
+    ImageUtils::runInRanges(height, parts, codeRows);
     return image;
 }
 

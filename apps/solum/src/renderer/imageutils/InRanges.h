@@ -1,0 +1,31 @@
+#pragma once
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace ImageUtils {
+
+// Runs body(first, last) over [0, count) in up to `parts` ranges of rows, the
+// first on this thread and the others on threads of their own, and returns
+// once every range is done.
+template <typename Body>
+void runInRanges(int count, int parts, const Body &body)
+{
+    if (count <= 0)
+        return;
+    parts = std::max(1, std::min(parts, count));
+    const int chunk = (count + parts - 1) / parts;
+    std::vector<std::thread> workers;
+    for (int part = 1; part < parts; ++part) {
+        const int first = part * chunk;
+        const int last = std::min(count, first + chunk);
+        if (first < last)
+            workers.emplace_back([&body, first, last]() { body(first, last); });
+    }
+    body(0, std::min(count, chunk));
+    for (std::thread &worker : workers)
+        worker.join();
+}
+
+} // namespace ImageUtils
