@@ -30,6 +30,29 @@ private:
     QString m_name;
 };
 
+// The ways a variant's filter is written, with the type and embedded-flag
+// notices each gives.
+struct FilterWrite
+{
+    const char *how;
+    std::function<void(Variant &)> write;
+    int types;
+    int embedded;
+};
+
+const QList<int> palettesOnly{ResourceType_Palette};
+
+std::vector<FilterWrite> filterWrites()
+{
+    return {
+        {"setResourceTypes", [](Variant &v) { v.setResourceTypes(palettesOnly); }, 1, 0},
+        {"setBrowseEmbedded", [](Variant &v) { v.setBrowseEmbedded(false); }, 0, 1},
+        {"setFilter", [](Variant &v) { v.setFilter(ResourceFilter(ResourceType_Palette, false)); }, 1, 1},
+        {"the filter's types", [](Variant &v) { v.filterPtr()->setResourceTypes(palettesOnly); }, 1, 0},
+        {"the filter's embedded flag", [](Variant &v) { v.filterPtr()->setShowEmbedded(false); }, 0, 1},
+    };
+}
+
 // R/img/{a,b,c}.png, R/img/p.jpl, R/img/sub/, R/links/{toImage,toPalette,broken}
 class FilterVariantTest : public ManagerFixture
 {
@@ -274,22 +297,7 @@ TEST_F(FilterVariantTest, SubDirectoriesAndPruning)
 
 TEST_F(FilterVariantTest, FilterChangesReachTheVariantWhicheverWayTheyAreMade)
 {
-    struct Case
-    {
-        const char *how;
-        std::function<void(Variant &)> change;
-        int types;
-        int embedded;
-    };
-    const QList<int> palettes{ResourceType_Palette};
-    const std::vector<Case> cases{
-        {"setResourceTypes", [&](Variant &v) { v.setResourceTypes(palettes); }, 1, 0},
-        {"setBrowseEmbedded", [](Variant &v) { v.setBrowseEmbedded(false); }, 0, 1},
-        {"setFilter", [](Variant &v) { v.setFilter(ResourceFilter(ResourceType_Palette, false)); }, 1, 1},
-        {"the filter's types", [&](Variant &v) { v.filterPtr()->setResourceTypes(palettes); }, 1, 0},
-        {"the filter's embedded flag", [](Variant &v) { v.filterPtr()->setShowEmbedded(false); }, 0, 1},
-    };
-    for (const Case &c : cases) {
+    for (const FilterWrite &c : filterWrites()) {
         Variant variant(ResourceFilter(ResourceType_Image, true), 0);
         variant.setBrookhold(ResourceHandle(images));
         QSignalSpy types(&variant, &Variant::resourceTypesChanged);
@@ -298,7 +306,7 @@ TEST_F(FilterVariantTest, FilterChangesReachTheVariantWhicheverWayTheyAreMade)
         QStringList named;
         QObject::connect(&variant, qOverload<const QString &>(&Object::objectChanged),
                          [&](const QString &name) { named << name; });
-        c.change(variant);
+        c.write(variant);
         EXPECT_EQ(types.count(), c.types) << c.how;
         EXPECT_EQ(embedded.count(), c.embedded) << c.how;
         EXPECT_GE(changed.count(), 1) << c.how;
@@ -580,25 +588,12 @@ namespace {
 // writes to either side stay on that side.
 TEST_F(FilterVariantTest, AFilterSharedByCopiesChangesOnlyInTheOneWritten)
 {
-    struct Case
-    {
-        const char *how;
-        std::function<void(Variant &)> write;
-        int types;
-        int embedded;
-    };
-    const QList<int> palettes{ResourceType_Palette};
-    const std::vector<Case> cases{
-        {"setResourceTypes", [&](Variant &v) { v.setResourceTypes(palettes); }, 1, 0},
-        {"setBrowseEmbedded", [](Variant &v) { v.setBrowseEmbedded(false); }, 0, 1},
-        {"setFilter", [](Variant &v) { v.setFilter(ResourceFilter(ResourceType_Palette, false)); }, 1, 1},
-        {"assignment", [](Variant &v) { v = Variant(ResourceFilter(ResourceType_Palette, false), 0); }, 1, 1},
-        {"the filter's types", [&](Variant &v) { v.filterPtr()->setResourceTypes(palettes); }, 1, 0},
-        {"the filter's embedded flag", [](Variant &v) { v.filterPtr()->setShowEmbedded(false); }, 0, 1},
-    };
+    std::vector<FilterWrite> cases = filterWrites();
+    cases.push_back(
+        {"assignment", [](Variant &v) { v = Variant(ResourceFilter(ResourceType_Palette, false), 0); }, 1, 1});
     // Which of the three writes: the original, a copy, a copy of a copy.
     for (int writer = 0; writer < 3; ++writer) {
-        for (const Case &c : cases) {
+        for (const FilterWrite &c : cases) {
             const QString what = QStringLiteral("%1, variant %2").arg(QLatin1String(c.how)).arg(writer);
             Variant original(ResourceFilter(ResourceType_Image, true), 0);
             original.setBrookhold(ResourceHandle(images));
@@ -621,7 +616,8 @@ TEST_F(FilterVariantTest, AFilterSharedByCopiesChangesOnlyInTheOneWritten)
                 EXPECT_EQ(types[size_t(i)]->count(), written ? c.types : 0) << qPrintable(what) << " looked at " << i;
                 EXPECT_EQ(embedded[size_t(i)]->count(), written ? c.embedded : 0)
                     << qPrintable(what) << " looked at " << i;
-                EXPECT_EQ(variants[i]->resourceTypes(), written && c.types ? palettes : QList<int>{ResourceType_Image})
+                EXPECT_EQ(variants[i]->resourceTypes(),
+                          written && c.types ? palettesOnly : QList<int>{ResourceType_Image})
                     << qPrintable(what) << " looked at " << i;
                 EXPECT_EQ(variants[i]->browseEmbedded(), !(written && c.embedded))
                     << qPrintable(what) << " looked at " << i;
