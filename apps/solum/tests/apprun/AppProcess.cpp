@@ -20,6 +20,9 @@ namespace AppRun {
 namespace {
 
 const QString kBacktrace = QStringLiteral("thread apply all bt 30");
+// The thread a crash stopped comes first: a report cut short keeps it.
+const QStringList kCrashedThreadFirst{QStringLiteral("-ex"), QStringLiteral("echo Thread that stopped:\\n"),
+                                      QStringLiteral("-ex"), QStringLiteral("bt 40")};
 
 // Runs the debugger in batch mode and keeps its thread and frame lines.
 QString debuggerFrames(const QStringList &arguments)
@@ -237,7 +240,9 @@ QString AppProcess::stacks()
     for (const QString &folder : {m_folder.documents(), m_folder.path()}) {
         for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
             if (coreName.match(file.fileName()).hasMatch())
-                return debuggerFrames({QStringLiteral("-ex"), kBacktrace, m_folder.program(), file.filePath()});
+                return debuggerFrames(
+                    kCrashedThreadFirst
+                    + QStringList{QStringLiteral("-ex"), kBacktrace, m_folder.program(), file.filePath()});
         }
     }
     return QString();

@@ -170,6 +170,10 @@ TEST(AppRun, TheEndingOfACrashedRunShowsItsStacks)
     // The main thread, with the frames of its stack.
     EXPECT_TRUE(ending.contains(QRegularExpression(QStringLiteral("\\nThread 1 .*\\n#0 .*\\n#1 "))))
         << ending.toStdString();
+    // The stopped thread first, so that a report cut short still holds it.
+    const int stopped = ending.indexOf(QStringLiteral("Thread that stopped:\n#0 "));
+    EXPECT_GE(stopped, 0) << ending.toStdString();
+    EXPECT_LT(stopped, ending.indexOf(QStringLiteral("\nThread 1 "))) << ending.toStdString();
 }
 
 TEST(AppRun, ASecondInstanceHandsItsFilesToTheFirstAndExits)
