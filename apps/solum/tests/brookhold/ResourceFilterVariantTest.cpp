@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 using namespace ProviderTest;
@@ -633,6 +634,140 @@ TEST_F(FilterVariantTest, AFilterSharedByCopiesChangesOnlyInTheOneWritten)
             later.filterPtr()->setInvertResourceType(true);
             EXPECT_FALSE(variants[writer]->filter().invertResourceType()) << qPrintable(what);
             EXPECT_EQ(later.filterPtr(), later.filterPtr()) << qPrintable(what);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What a variant shows, compared whole.
+struct Shown
+{
+    QString source;
+    QString chosen;
+    int index;
+    bool operator==(const Shown &other) const
+    {
+        return source == other.source && chosen == other.chosen && index == other.index;
+    }
+};
+
+Shown shownBy(Variant &variant)
+{
+    return Shown{variant.brookhold().stringIdentifier(), variant.variant(false).stringIdentifier(),
+                 variant.variantIndex()};
+}
+
+std::ostream &operator<<(std::ostream &out, const Shown &shown)
+{
+    return out << qPrintable(shown.source) << " " << qPrintable(shown.chosen) << " " << shown.index;
+}
+
+// Copies share their source and chosen handles until one of them assigns
+// either: a write, whichever way it is made, shows only in the one written
+// (as it shows in a variant that shares nothing), and every variant still
+// hears what happens to the resources it shows.
+TEST_F(FilterVariantTest, HandlesSharedByCopiesChangeOnlyInTheOneWrittenAndAreHeardByEach)
+{
+    const ResourceSP other = repo->createSubDirectory("other", false);
+    for (const char *name : {"b.png", "x.png"})
+        make(other, ResourceType_Image, name, new Text(nullptr));
+    const ResourceSP b = childNamed(images, "b.png");
+    struct Write
+    {
+        const char *how;
+        std::function<void(Variant &)> write;
+    };
+    const std::vector<Write> cases{
+        {"setBrookhold", [&](Variant &v) { v.setBrookhold(ResourceHandle(other)); }},
+        {"setVariant", [](Variant &v) { v.setVariant(ResourceHandle("/R/img/c.png")); }},
+        {"setVariantIdentifier", [](Variant &v) { v.setVariantIdentifier("/R/img/a.png"); }},
+        {"setVariantIndex", [](Variant &v) { v.setVariantIndex(2); }},
+        {"replaceResource",
+         [](Variant &v) { v.replaceResource(ResourceHandle("/R/img"), ResourceHandle("/R/other")); }},
+        {"setFilter", [](Variant &v) { v.setFilter(ResourceFilter(ResourceType_Palette, true)); }},
+        {"assignment",
+         [&](Variant &v) {
+             Variant from(ResourceFilter(ResourceType_Image, true), 1);
+             from.setBrookhold(ResourceHandle(other));
+             v = from;
+         }},
+    };
+    const auto made = [&] {
+        auto variant = std::make_unique<Variant>(ResourceFilter(ResourceType_Image, true), 0);
+        variant->setBrookhold(ResourceHandle(images));
+        variant->setVariant(ResourceHandle(b));
+        return variant;
+    };
+    const Shown before{"/R/img", "/R/img/b.png", -1};
+    for (int writer = 0; writer < 3; ++writer) {
+        for (const Write &c : cases) {
+            const QString what = QStringLiteral("%1, variant %2").arg(QLatin1String(c.how)).arg(writer);
+            // A variant that shares nothing shows what the write makes.
+            const std::unique_ptr<Variant> alone = made();
+            c.write(*alone);
+            const Shown expected = shownBy(*alone);
+            const bool brokenAfter = alone->isBroken();
+            ASSERT_FALSE(expected == before) << qPrintable(what);
+
+            std::vector<std::unique_ptr<Variant>> variants;
+            variants.push_back(made());
+            variants.emplace_back(new Variant(*variants[0]));
+            variants.emplace_back(new Variant(*variants[1]));
+            c.write(*variants[size_t(writer)]);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(shownBy(*variants[size_t(i)]), i == writer ? expected : before)
+                    << qPrintable(what) << ", looked at " << i;
+
+            // Each hears its chosen resource go and come back, and its
+            // source go and come back, whoever else holds them.
+            std::vector<std::unique_ptr<QSignalSpy>> spies;
+            for (const std::unique_ptr<Variant> &v : variants)
+                spies.emplace_back(new QSignalSpy(v.get(), &Variant::variantChanged));
+            const auto heard = [&](const char *change, const std::function<bool(int)> &concerned) {
+                for (int i = 0; i < 3; ++i) {
+                    if (concerned(i)) {
+                        EXPECT_GE(spies[size_t(i)]->count(), 1)
+                            << qPrintable(what) << ", " << change << ", looked at " << i;
+                    }
+                    spies[size_t(i)]->clear();
+                }
+            };
+            const auto choosesB = [&](int i) { return (i == writer ? expected : before).chosen == "/R/img/b.png"; };
+            const auto inImages = [&](int i) { return (i == writer ? expected : before).source == "/R/img"; };
+            b->removeFromParent();
+            heard("b.png removed", choosesB);
+            for (int i = 0; i < 3; ++i) {
+                if (choosesB(i)) {
+                    EXPECT_TRUE(variants[size_t(i)]->isBroken()) << qPrintable(what) << ", looked at " << i;
+                }
+            }
+            b->insertToParent(images.data(), 1, false);
+            heard("b.png back", choosesB);
+            images->removeFromParent();
+            heard("the folder removed", inImages);
+            images->insertToParent(repo.data(), 0, false);
+            heard("the folder back", inImages);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(shownBy(*variants[size_t(i)]), i == writer ? expected : before)
+                    << qPrintable(what) << ", looked at " << i;
+                EXPECT_EQ(variants[size_t(i)]->isBroken(), i == writer && brokenAfter)
+                    << qPrintable(what) << ", looked at " << i;
+            }
+
+            // A copy of the written one shows the write; writing either side
+            // afterwards leaves the other as it was.
+            Variant later(*variants[size_t(writer)]);
+            EXPECT_EQ(shownBy(later), expected) << qPrintable(what);
+            variants[size_t(writer)]->setBrookhold(ResourceHandle(images));
+            variants[size_t(writer)]->setVariantIdentifier("/R/img/a.png");
+            EXPECT_EQ(shownBy(later), expected) << qPrintable(what);
+            later.setVariantIndex(1);
+            EXPECT_EQ(shownBy(*variants[size_t(writer)]).chosen, QStringLiteral("/R/img/a.png")) << qPrintable(what);
+            spies.clear();
+            variants.clear();
         }
     }
 }

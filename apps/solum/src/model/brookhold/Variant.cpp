@@ -3,6 +3,8 @@
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/StringIdentifiers.h"
 
+#include "model/base/CallList.h"
+
 namespace Hueloom {
 namespace Brookhold {
 
@@ -20,6 +22,58 @@ const QString kVariantIndexName = QStringLiteral("variantIndex");
 const QString kVariantName = QStringLiteral("variant");
 
 } // namespace
+
+// The variants that hold the handle are its owner: each is told what the
+// handle hears, in the order they took it.
+class Variant::Bound final : public ResourceHandleOwner
+{
+public:
+    explicit Bound(bool isSource)
+        : m_isSource(isSource)
+    {
+        handle.setOwner(this, isSource);
+    }
+    ~Bound() = default;
+
+    // Before the handle, so that it is let go of first.
+    CallList<Variant, 2> holders;
+    ResourceHandle handle;
+
+private:
+    void ownHandleAppeared(ResourceHandle *) override
+    {
+        holders.tellEach([this](Variant *variant) { variant->boundAppeared(m_isSource); });
+    }
+    void ownHandleRemoved(ResourceHandle *) override
+    {
+        holders.tellEach([](Variant *variant) { variant->boundRemoved(); });
+    }
+    void ownHandleObjectChanged(ResourceHandle *, Object *object, const QString &property) override
+    {
+        holders.tellEach([&](Variant *variant) {
+            variant->onObjectChanged(object, property);
+            variant->emitObjectChanged(object, property);
+        });
+    }
+    void ownHandleMoved(ResourceHandle *, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                        int newIndex) override
+    {
+        holders.tellEach(
+            [&](Variant *variant) { variant->onObjectMoved(object, oldParent, oldIndex, newParent, newIndex); });
+    }
+    void ownHandleChildMoved(ResourceHandle *, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                             int newIndex) override
+    {
+        holders.tellEach(
+            [&](Variant *variant) { variant->onObjectMoved(object, oldParent, oldIndex, newParent, newIndex); });
+    }
+    void ownHandleReferenceTargetChanged(ResourceHandle *) override
+    {
+        holders.tellEach([](Variant *variant) { variant->onReferenceTargetChanged(); });
+    }
+
+    const bool m_isSource;
+};
 
 Variant::Variant(const ResourceFilter &filter, int variantIndex)
     : m_variantIndex(variantIndex)
@@ -41,38 +95,87 @@ Variant::Variant(const Variant &other)
             m_sharedFilter = other.m_sharedFilter;
     }
     setUp();
-    QString sourceId;
-    ResourceSP source;
-    {
-        ObjectMutexLocker otherLocker(other.mutex());
-        other.m_brookhold.readHeld(sourceId, source);
-    }
     // Taken without setBrookhold's announcements: nothing can hear a variant
     // being made yet, its owner included, and there is no choice to empty.
-    if (!sourceId.isEmpty()) {
-        {
-            ObjectMutexLocker locker(mutex());
-            m_brookhold.assignFound(sourceId, source);
-        }
+    // An indexed choice is found again by the copy when it is asked for.
+    bool hasSource = false;
+    {
+        // Nothing else reaches this variant yet.
+        ObjectMutexLocker otherLocker(other.mutex());
+        share(m_brookhold, other.m_brookhold);
+        if (m_variantIndex < 0)
+            share(m_variant, other.m_variant);
+        hasSource = !identifierOf(m_brookhold).isEmpty();
+    }
+    if (hasSource)
         startTrackingEmbeddedResources();
-    }
-    if (m_variantIndex < 0) {
-        // Read and assigned as the source is: a copy of the chosen handle
-        // would bind to its resource only to let go of it again.
-        QString chosenId;
-        ResourceSP chosen;
-        {
-            ObjectMutexLocker otherLocker(other.mutex());
-            other.m_variant.readHeld(chosenId, chosen);
-        }
-        ObjectMutexLocker locker(mutex());
-        m_variant.assignFound(chosenId, chosen);
-    }
 }
 
 Variant::~Variant()
 {
     stopTrackingEmbeddedResources();
+    // No notice reaches the variant once this returns; one under way on
+    // another thread ends first.
+    for (Share *share : {&m_brookhold, &m_variant}) {
+        if (share->bound)
+            share->bound->holders.remove(share->serial);
+    }
+}
+
+void Variant::share(Share &mine, const Share &other)
+{
+    if (!other.bound)
+        return;
+    mine.bound = other.bound;
+    mine.serial = mine.bound->holders.add(this);
+}
+
+void Variant::assignShared(Share &share, bool isSource, const QString &identifier, const ResourceSP &found)
+{
+    // Only a copy made from this variant, under its mutex, adds a holder:
+    // one holder here means no other variant reads the handle.
+    if (share.bound && share.bound.use_count() == 1) {
+        share.bound->handle.assignFound(identifier, found);
+        return;
+    }
+    leave(share);
+    if (identifier.isEmpty() && !found)
+        return;
+    share.bound = std::make_shared<Bound>(isSource);
+    // Where the member it stands for lived.
+    if (share.bound->handle.thread() != thread())
+        share.bound->handle.moveToThread(thread());
+    share.serial = share.bound->holders.add(this);
+    share.bound->handle.assignFound(identifier, found);
+}
+
+void Variant::assignShared(Share &share, bool isSource, const ResourceHandle &handle)
+{
+    QString identifier;
+    ResourceSP found;
+    handle.readHeld(identifier, found);
+    assignShared(share, isSource, identifier, found);
+}
+
+void Variant::leave(Share &share)
+{
+    // A notice under way on another thread may still reach the variant, as
+    // one from a handle assigned meanwhile would.
+    if (share.bound)
+        share.bound->holders.unlist(share.serial);
+    share.bound.reset();
+    share.serial = 0;
+}
+
+const QString &Variant::identifierOf(const Share &share)
+{
+    static const QString none;
+    return share.bound ? share.bound->handle.stringIdentifier() : none;
+}
+
+ResourceHandle Variant::handleOf(const Share &share)
+{
+    return share.bound ? ResourceHandle(share.bound->handle) : ResourceHandle();
 }
 
 void Variant::setUp()
@@ -91,11 +194,6 @@ void Variant::setUp()
         return table;
     }();
     addDependentProperties(dependents);
-
-    // Neither handle is ever handed out (only copies of them are), so the
-    // variant is all that hears them; the source's resource is heard too.
-    m_variant.setOwner(this);
-    m_brookhold.setOwner(this, true);
 }
 
 ResourceFilter &Variant::ownFilter()
@@ -130,41 +228,18 @@ void Variant::announceVariantChanged()
     emit variantChanged();
 }
 
-void Variant::ownHandleAppeared(ResourceHandle *handle)
+void Variant::boundAppeared(bool isSource)
 {
     announceVariantChanged();
     notifyVariantChanged();
-    if (handle == &m_brookhold)
+    if (isSource)
         startTrackingEmbeddedResources();
 }
 
-void Variant::ownHandleRemoved(ResourceHandle *)
+void Variant::boundRemoved()
 {
     announceVariantChanged();
     notifyVariantChanged();
-}
-
-void Variant::ownHandleObjectChanged(ResourceHandle *, Object *object, const QString &property)
-{
-    onObjectChanged(object, property);
-    emitObjectChanged(object, property);
-}
-
-void Variant::ownHandleMoved(ResourceHandle *, Object *object, Object *oldParent, int oldIndex, Object *newParent,
-                             int newIndex)
-{
-    onObjectMoved(object, oldParent, oldIndex, newParent, newIndex);
-}
-
-void Variant::ownHandleChildMoved(ResourceHandle *, Object *object, Object *oldParent, int oldIndex, Object *newParent,
-                                  int newIndex)
-{
-    onObjectMoved(object, oldParent, oldIndex, newParent, newIndex);
-}
-
-void Variant::ownHandleReferenceTargetChanged(ResourceHandle *)
-{
-    onReferenceTargetChanged();
 }
 
 Variant &Variant::operator=(const Variant &other)
@@ -172,8 +247,8 @@ Variant &Variant::operator=(const Variant &other)
     if (&other == this)
         return *this;
     ObjectMutexLocker locker(other.mutex());
-    const ResourceHandle source(other.m_brookhold);
-    const ResourceHandle chosen(other.m_variant);
+    const ResourceHandle source(handleOf(other.m_brookhold));
+    const ResourceHandle chosen(handleOf(other.m_variant));
     const int index = other.m_variantIndex;
     const ResourceFilter filter(other.currentFilter());
     locker.unlock();
@@ -212,18 +287,23 @@ ResourceSP Variant::resolved(const ResourceHandle &handle) const
     return mayResolve(handle.stringIdentifier()) ? handle.resource() : ResourceSP();
 }
 
+ResourceSP Variant::resolved(const Share &share) const
+{
+    return share.bound ? resolved(share.bound->handle) : ResourceSP();
+}
+
 QString Variant::brookholdIdentifier() const
 {
     ObjectMutexLocker locker(mutex());
-    return m_brookhold.stringIdentifier();
+    return identifierOf(m_brookhold);
 }
 
 QString Variant::variantIdentifier()
 {
     {
         ObjectMutexLocker locker(mutex());
-        if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
-            return m_variant.stringIdentifier();
+        if (!identifierOf(m_variant).isEmpty() || m_variantIndex < 0)
+            return identifierOf(m_variant);
         // Without a source the index resolves to nothing, as variant() finds;
         // states compared while a document opens mostly have none.
         if (!sourceResource())
@@ -242,8 +322,8 @@ Variant *Variant::clone() const
 void Variant::collectResourcesUsedByObject(QList<ResourceHandle> &list)
 {
     ObjectMutexLocker locker(mutex());
-    const ResourceHandle source(m_brookhold);
-    const ResourceHandle chosen(m_variant);
+    const ResourceHandle source(handleOf(m_brookhold));
+    const ResourceHandle chosen(handleOf(m_variant));
     locker.unlock();
     for (const ResourceHandle *handle : {&source, &chosen}) {
         if (!handle->stringIdentifier().isEmpty() && !list.contains(*handle))
@@ -253,7 +333,8 @@ void Variant::collectResourcesUsedByObject(QList<ResourceHandle> &list)
 
 ResourceHandle Variant::brookhold() const
 {
-    return lockedProperty(m_brookhold);
+    ObjectMutexLocker locker(mutex());
+    return handleOf(m_brookhold);
 }
 
 int Variant::variantIndex() const
@@ -291,24 +372,25 @@ ResourceHandle Variant::variant(bool clampToLast)
 {
     ResourceSP source;
     ObjectMutexLocker locker(mutex());
-    if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
-        return m_variant;
+    if (!identifierOf(m_variant).isEmpty() || m_variantIndex < 0)
+        return handleOf(m_variant);
     source = sourceResource();
     if (!source || m_isResolvingVariant)
         return ResourceHandle();
     m_isResolvingVariant = true;
-    const QString sourceId = m_brookhold.stringIdentifier();
-    m_variant = source->getFilteredResource(currentFilter(), sourceId, unsigned(m_variantIndex));
+    const QString sourceId = identifierOf(m_brookhold);
+    ResourceHandle found = source->getFilteredResource(currentFilter(), sourceId, unsigned(m_variantIndex));
     resetCache();
-    if (clampToLast && m_variant.stringIdentifier().isEmpty()) {
+    if (clampToLast && found.stringIdentifier().isEmpty()) {
         const unsigned count = source->countFilteredResources(currentFilter());
         if (count > 0)
-            m_variant = source->getFilteredResource(currentFilter(), sourceId, count - 1);
+            found = source->getFilteredResource(currentFilter(), sourceId, count - 1);
     }
+    assignShared(m_variant, false, found);
     m_isResolvingVariant = false;
     // Resolution starts from an empty choice: any result is a change.
-    const bool changed = !m_variant.stringIdentifier().isEmpty();
-    const ResourceHandle result(m_variant);
+    const bool changed = !found.stringIdentifier().isEmpty();
+    const ResourceHandle &result = found;
     locker.unlock();
     if (changed) {
         announceVariantChanged();
@@ -321,7 +403,7 @@ ResourceSP Variant::variantResource()
 {
     {
         ObjectMutexLocker locker(mutex());
-        if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
+        if (!identifierOf(m_variant).isEmpty() || m_variantIndex < 0)
             return resolved(m_variant);
         // Without a source the index resolves to nothing, as variant() finds.
         if (!sourceResource())
@@ -387,8 +469,8 @@ bool Variant::isBroken()
         ObjectMutexLocker locker(mutex());
         if (m_cachedIsBroken != 2)
             return m_cachedIsBroken == 1;
-        hasSource = !m_brookhold.stringIdentifier().isEmpty();
-        sourceDangling = m_brookhold.isDangling();
+        hasSource = !identifierOf(m_brookhold).isEmpty();
+        sourceDangling = !m_brookhold.bound || m_brookhold.bound->handle.isDangling();
     }
     bool broken = false;
     if (hasSource && sourceDangling)
@@ -422,16 +504,16 @@ void Variant::replaceResource(const ResourceHandle &oldHandle, const ResourceHan
     const QString oldId = oldHandle.stringIdentifier();
     const QString newId = newHandle.stringIdentifier();
     ObjectMutexLocker locker(mutex());
-    if (isBelowOrSame(oldId, m_brookhold.stringIdentifier())) {
-        const ResourceHandle source = m_brookhold.replaceParent(oldId, newId);
-        m_variant = m_variant.replaceParent(oldId, newId);
+    if (isBelowOrSame(oldId, identifierOf(m_brookhold))) {
+        const ResourceHandle source = handleOf(m_brookhold).replaceParent(oldId, newId);
+        assignShared(m_variant, false, handleOf(m_variant).replaceParent(oldId, newId));
         resetCache();
         locker.unlock();
         setBrookhold(source);
         return;
     }
-    if (m_variantIndex == -1 && isBelowOrSame(oldId, m_variant.stringIdentifier())) {
-        const ResourceHandle chosen = m_variant.replaceParent(oldId, newId);
+    if (m_variantIndex == -1 && isBelowOrSame(oldId, identifierOf(m_variant))) {
+        const ResourceHandle chosen = handleOf(m_variant).replaceParent(oldId, newId);
         locker.unlock();
         setVariant(chosen);
     }
@@ -449,17 +531,17 @@ void Variant::setBrookholdFound(const QString &sourceId, const ResourceSP &sourc
 {
     {
         ObjectMutexLocker locker(mutex());
-        if (sourceId == m_brookhold.stringIdentifier())
+        if (sourceId == identifierOf(m_brookhold))
             return;
     }
     stopTrackingEmbeddedResources();
     ObjectMutexLocker locker(mutex());
     const bool indexed = m_variantIndex >= 0;
-    m_brookhold.assignFound(sourceId, source);
+    assignShared(m_brookhold, true, sourceId, source);
     bool emptied = false;
-    const QString chosenId = m_variant.stringIdentifier();
+    const QString chosenId = identifierOf(m_variant);
     if (!sourceId.isEmpty() && !chosenId.isEmpty() && !isStringIdentifierParentOf(sourceId, chosenId)) {
-        m_variant = ResourceHandle();
+        assignShared(m_variant, false, QString(), ResourceSP());
         emptied = true;
     }
     resetCache();
@@ -477,13 +559,13 @@ void Variant::setVariant(const ResourceHandle &handle)
 {
     ObjectMutexLocker locker(mutex());
     const QString id = handle.stringIdentifier();
-    if (id == m_variant.stringIdentifier() && m_variantIndex == -1)
+    if (id == identifierOf(m_variant) && m_variantIndex == -1)
         return;
-    const QString sourceId = m_brookhold.stringIdentifier();
+    const QString sourceId = identifierOf(m_brookhold);
     if (!id.isEmpty() && !sourceId.isEmpty() && !isStringIdentifierParentOf(sourceId, id))
         return;
     m_variantIndex = -1;
-    m_variant = handle;
+    assignShared(m_variant, false, handle);
     resetCache();
     locker.unlock();
     emit variantIndexChanged();
@@ -502,19 +584,19 @@ void Variant::setVariantIdentifier(const QString &stringIdentifier,
     const QString id = ResourceHandle::normalisedIdentifier(stringIdentifier);
     {
         ObjectMutexLocker locker(mutex());
-        if (id == m_variant.stringIdentifier() && m_variantIndex == -1)
+        if (id == identifierOf(m_variant) && m_variantIndex == -1)
             return;
     }
     // Found before this variant is locked, as a handle made for it would be.
     const ResourceSP found = id.isEmpty() ? ResourceSP() : find(id);
     ObjectMutexLocker locker(mutex());
-    if (id == m_variant.stringIdentifier() && m_variantIndex == -1)
+    if (id == identifierOf(m_variant) && m_variantIndex == -1)
         return;
-    const QString sourceId = m_brookhold.stringIdentifier();
+    const QString sourceId = identifierOf(m_brookhold);
     if (!id.isEmpty() && !sourceId.isEmpty() && !isStringIdentifierParentOf(sourceId, id))
         return;
     m_variantIndex = -1;
-    m_variant.assignFound(id, found);
+    assignShared(m_variant, false, id, found);
     resetCache();
     locker.unlock();
     emit variantIndexChanged();
@@ -528,7 +610,7 @@ void Variant::setVariantIndex(int index)
     if (index == m_variantIndex)
         return;
     m_variantIndex = index;
-    m_variant = ResourceHandle();
+    assignShared(m_variant, false, QString(), ResourceSP());
     resetCache();
     locker.unlock();
     emit variantIndexChanged();
@@ -541,7 +623,7 @@ void Variant::setResourceTypes(const QList<int> &types)
     ObjectMutexLocker locker(mutex());
     if (currentFilter().resourceTypes() == types)
         return;
-    m_variant = ResourceHandle();
+    assignShared(m_variant, false, QString(), ResourceSP());
     resetCache();
     connectFilter();
     ownFilter().setResourceTypes(types);
@@ -555,7 +637,7 @@ void Variant::setBrowseEmbedded(bool on)
     // Stop while still on, so that the watch count drops again.
     if (!on)
         stopTrackingEmbeddedResources();
-    m_variant = ResourceHandle();
+    assignShared(m_variant, false, QString(), ResourceSP());
     resetCache();
     connectFilter();
     ownFilter().setShowEmbedded(on);
@@ -570,13 +652,13 @@ void Variant::setFilter(const ResourceFilter &filter)
     if (currentFilter() == filter)
         return;
     if (m_variantIndex >= 0)
-        m_variant = ResourceHandle();
-    else if (m_variant.stringIdentifier().isEmpty())
+        assignShared(m_variant, false, QString(), ResourceSP());
+    else if (identifierOf(m_variant).isEmpty())
         m_variantIndex = 0;
     else if (const ResourceSP chosen = resolved(m_variant)) {
         if (!filter.accepts(chosen.data())) {
             m_variantIndex = 0;
-            m_variant = ResourceHandle();
+            assignShared(m_variant, false, QString(), ResourceSP());
         }
     }
     resetCache();
@@ -639,7 +721,7 @@ void Variant::clearCachedVariant()
         resetCache();
         if (m_variantIndex < 0)
             return;
-        m_variant = ResourceHandle();
+        assignShared(m_variant, false, QString(), ResourceSP());
     }
     announceVariantChanged();
     notifyVariantChanged();

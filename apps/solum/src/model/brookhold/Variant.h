@@ -27,7 +27,7 @@ protected:
 // The choice of one resource below a source: the candidates are the
 // resources that the filter accepts, picked by index (resolved on demand and
 // cached) or chosen explicitly.
-class Variant : public Object, private ResourceHandleOwner
+class Variant : public Object
 {
     Q_OBJECT
     Q_PROPERTY(Hueloom::Brookhold::ResourceHandle brookhold READ brookhold WRITE setBrookhold NOTIFY brookholdChanged)
@@ -132,14 +132,27 @@ private:
     void setUp();
     // The owner first, then the signal's connections.
     void announceVariantChanged();
-    void ownHandleAppeared(ResourceHandle *handle) override;
-    void ownHandleRemoved(ResourceHandle *handle) override;
-    void ownHandleObjectChanged(ResourceHandle *handle, Object *object, const QString &property) override;
-    void ownHandleMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex, Object *newParent,
-                        int newIndex) override;
-    void ownHandleChildMoved(ResourceHandle *handle, Object *object, Object *oldParent, int oldIndex, Object *newParent,
-                             int newIndex) override;
-    void ownHandleReferenceTargetChanged(ResourceHandle *handle) override;
+    // A source or chosen handle, bound once and held by the variants that
+    // share it.
+    class Bound;
+    struct Share
+    {
+        std::shared_ptr<Bound> bound;
+        quint64 serial = 0;
+    };
+    // What a shared handle hears, told to each variant that holds it.
+    void boundAppeared(bool isSource);
+    void boundRemoved();
+    // A copy takes what other holds; the caller holds other's mutex.
+    void share(Share &mine, const Share &other);
+    // Assigns the handle, in place when no copy shares it; the caller holds
+    // the mutex.
+    void assignShared(Share &share, bool isSource, const QString &identifier, const ResourceSP &found);
+    void assignShared(Share &share, bool isSource, const ResourceHandle &handle);
+    // Stops hearing a handle; the caller holds the mutex.
+    static void leave(Share &share);
+    static const QString &identifierOf(const Share &share);
+    static ResourceHandle handleOf(const Share &share);
     // The filter's notices reach the variant once it first changes or is
     // handed out: most variants' filters never change.
     void connectFilter();
@@ -159,12 +172,17 @@ private:
     // The source's and a chosen handle's resource, when they may be looked up.
     ResourceSP sourceResource() const;
     ResourceSP resolved(const ResourceHandle &handle) const;
+    ResourceSP resolved(const Share &share) const;
     // The source's identifier, read without copying its handle.
     QString brookholdIdentifier() const;
 
-    ResourceHandle m_brookhold;
+    // The source and the chosen resource, shared with the variant's copies
+    // until one of them assigns its own: a variation's copy would otherwise
+    // bind two handles for each of its states. Empty when it holds none.
+    // Guarded by the mutex.
+    Share m_brookhold;
     int m_variantIndex = 0;
-    ResourceHandle m_variant;
+    Share m_variant;
     bool m_isResolvingVariant = false;
     int m_cachedIsValid = 2;
     int m_cachedIsBroken = 2;
