@@ -1,11 +1,15 @@
 #include "renderer/imageutils/ImageScaler.h"
 
 #include "io/TextureInfo.h"
+#include "renderer/imageutils/InRanges.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 #include <qfloat16.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -252,6 +256,31 @@ TEST(TextureInfo, DataWindowCoversTheNonZeroSamples)
     unsigned char *before = info.pixels.get();
     info.allocatePixels(size);
     EXPECT_EQ(info.pixels.get(), before);
+}
+
+// A thread pinned to some cores counts those, not the machine's: the row
+// helpers would otherwise run more threads than it may use.
+TEST(InRanges, TheCoresCountedAreTheOnesTheThreadMayRunOn)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(ImageUtils::usableCores(), CPU_COUNT(&before));
+    for (int wanted : {1, 2}) {
+        if (CPU_COUNT(&before) < wanted)
+            continue;
+        cpu_set_t chosen;
+        CPU_ZERO(&chosen);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < wanted; ++cpu) {
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &chosen);
+                ++taken;
+            }
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof chosen, &chosen), 0);
+        const int counted = ImageUtils::usableCores();
+        sched_setaffinity(0, sizeof before, &before);
+        EXPECT_EQ(counted, wanted);
+    }
 }
 
 TEST(HalfFloat, SixteenBitSamplesConvertBothWays)

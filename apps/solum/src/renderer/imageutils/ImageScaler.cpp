@@ -5,7 +5,6 @@
 #include "base/Logging.h"
 
 #include <QMutex>
-#include <QThread>
 #include <qfloat16.h>
 
 #include <algorithm>
@@ -154,7 +153,7 @@ template <typename Body>
 void parallelRanges(int count, quint64 workPerItem, const Body &body)
 {
     const quint64 total = quint64(count) * workPerItem;
-    int threads = int(std::min<quint64>(quint64(std::max(1, QThread::idealThreadCount())), 8u));
+    int threads = int(std::min<quint64>(quint64(usableCores()), 8u));
     if (total < 4000000u || count < 2 * threads)
         threads = 1;
     runInRanges(count, threads, body);

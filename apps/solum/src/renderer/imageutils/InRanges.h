@@ -4,7 +4,23 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace ImageUtils {
+
+// The cores this process may run on: a process pinned to some of the
+// machine's gets that many, where the machine's count would put more threads
+// than cores on them.
+inline int usableCores()
+{
+#ifdef __linux__
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return CPU_COUNT(&cores);
+#endif
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 // Runs body(first, last) over [0, count) in up to `parts` ranges of rows, the
 // first on this thread and the others on threads of their own, and returns

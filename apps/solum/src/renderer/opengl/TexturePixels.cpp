@@ -8,7 +8,6 @@
 #include "base/Colors.h"
 
 #include <QOpenGLFunctions_3_2_Core>
-#include <QThread>
 #include <qfloat16.h>
 
 #include <algorithm>
@@ -98,8 +97,8 @@ QImage sRgbCodedHalfImage(const Texture &texture, QImage::Format format)
     };
     // A 3D view of a million pixels is coded on a few threads: the export
     // waits for it before it draws the sheet.
-    const int parts = qBound(1, int(quint64(width) * quint64(height) / 262144u),
-                             std::max(1, std::min(4, QThread::idealThreadCount())));
+    const int parts
+        = qBound(1, int(quint64(width) * quint64(height) / 262144u), std::min(4, ImageUtils::usableCores()));
     ImageUtils::runInRanges(height, parts, codeRows);
     return image;
 }

@@ -6,6 +6,7 @@
 #include "io/slx/ProjectFile.h"
 #include "model/base/Texture.h"
 #include "model/slx/Project.h"
+#include "renderer/imageutils/InRanges.h"
 #include "renderer/imageutils/PictureLimits.h"
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
-#include <QThread>
 
 #include <deque>
 #include <future>
@@ -328,7 +328,7 @@ bool ProjectTextureManager::initializeTexturesForFrame(const Project *project, Q
             pass.decoded = std::async(std::launch::deferred, decode);
         }
     };
-    const size_t ahead = size_t(qBound(1, QThread::idealThreadCount(), 4));
+    const size_t ahead = size_t(qBound(1, ImageUtils::usableCores(), 4));
     size_t started = 0;
     for (size_t i = 0; i < passes.size(); ++i) {
         for (; started < passes.size() && started < i + ahead; ++started)
