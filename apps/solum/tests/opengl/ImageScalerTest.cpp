@@ -258,6 +258,60 @@ TEST(TextureInfo, DataWindowCoversTheNonZeroSamples)
     EXPECT_EQ(info.pixels.get(), before);
 }
 
+// One or two non-zero bytes anywhere in a row's pixels, in rows longer than
+// a word and padded with non-zero bytes past the pixels: the window is the
+// pixels that hold them, and the padding never counts.
+TEST(TextureInfo, DataWindowFindsAnyNonZeroByteAndIgnoresRowPadding)
+{
+    struct Format
+    {
+        quint8 bitDepth;
+        quint8 channels;
+    };
+    const Format formats[] = {{8, 1}, {8, 3}, {8, 4}, {16, 1}, {16, 3}, {16, 4}};
+    const quint32 width = 11;
+    const quint32 height = 4;
+    const quint64 padding = 5;
+    for (const Format &format : formats) {
+        const quint64 pixelBytes = quint64(format.bitDepth / 8) * format.channels;
+        const quint64 rowBytes = width * pixelBytes;
+        ImageUtils::TextureInfo info;
+        info.width = width;
+        info.height = height;
+        info.bitDepth = format.bitDepth;
+        info.channels = format.channels;
+        info.bytesPerLine = rowBytes + padding;
+        info.allocatePixels(info.bytesPerLine * height);
+        const auto clear = [&]() {
+            std::memset(info.pixels.get(), 0, size_t(info.pixelsSize));
+            for (quint32 y = 0; y < height; ++y)
+                std::memset(info.pixels.get() + y * info.bytesPerLine + rowBytes, 0xff, size_t(padding));
+            info.left = -1;
+        };
+        clear();
+        EXPECT_TRUE(info.ensureBoundsValid());
+        EXPECT_TRUE(info.empty) << "padding only, " << int(format.bitDepth) << " bits " << int(format.channels);
+        for (quint64 offset = 0; offset < rowBytes; ++offset) {
+            SCOPED_TRACE(testing::Message()
+                         << int(format.bitDepth) << " bits, " << int(format.channels) << " channels, byte " << offset);
+            const int x = int(offset / pixelBytes);
+            clear();
+            info.pixels[2 * info.bytesPerLine + offset] = 1;
+            ASSERT_TRUE(info.ensureBoundsValid());
+            EXPECT_FALSE(info.empty);
+            EXPECT_EQ(std::vector<int>({info.left, info.right, info.top, info.bottom}), std::vector<int>({x, x, 2, 2}));
+            // A second byte in the row above, mirrored: the window spans both.
+            const quint64 mirrored = rowBytes - 1 - offset;
+            const int mirroredX = int(mirrored / pixelBytes);
+            info.pixels[1 * info.bytesPerLine + mirrored] = 0x80;
+            info.left = -1;
+            ASSERT_TRUE(info.ensureBoundsValid());
+            EXPECT_EQ(std::vector<int>({info.left, info.right, info.top, info.bottom}),
+                      std::vector<int>({std::min(x, mirroredX), std::max(x, mirroredX), 1, 2}));
+        }
+    }
+}
+
 // A thread pinned to some cores counts those, not the machine's: the row
 // helpers would otherwise run more threads than it may use.
 TEST(InRanges, TheCoresCountedAreTheOnesTheThreadMayRunOn)
