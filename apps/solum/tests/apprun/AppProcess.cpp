@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QThread>
 
+#include <iostream>
+
 #include <sys/resource.h>
 
 namespace AppRun {
@@ -206,7 +208,14 @@ int AppProcess::quit(int milliseconds)
         if (!m_process.waitForFinished(milliseconds))
             return -1;
     }
-    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+    if (m_process.exitStatus() == QProcess::NormalExit)
+        return m_process.exitCode();
+    // Told here, where it is seen: most callers only compare the code.
+    if (!m_crashReported) {
+        m_crashReported = true;
+        std::cerr << "The program crashed as it ended: " << ending().toStdString() << std::endl;
+    }
+    return -2;
 }
 
 QString AppProcess::standardError()

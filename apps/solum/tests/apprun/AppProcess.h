@@ -93,6 +93,7 @@ public:
 private:
     const AppFolder &m_folder;
     QProcess m_process;
+    bool m_crashReported = false;
     QByteArray m_stderr;
 };
 
