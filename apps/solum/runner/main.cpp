@@ -33,6 +33,7 @@
 #include <memory>
 #include <string>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -125,10 +126,43 @@ void onStopSignal(int number)
     errno = savedErrno;
 }
 
+// A process the script forks without a new program (a pool's worker) ends
+// at SIGTERM, as under python3: with the runner's handler it raised
+// SystemExit there instead, went on through the runner's own ending, and a
+// signal that came as it was being forked was lost, so the pool's
+// terminate() waited for that worker for ever. The signal stays blocked from
+// before the fork until the child has the default action, so none is lost.
+thread_local sigset_t s_maskBeforeFork;
+
+void blockTerminationBeforeFork()
+{
+    sigset_t termination;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &termination, &s_maskBeforeFork);
+}
+
+void restoreMaskAfterFork()
+{
+    pthread_sigmask(SIG_SETMASK, &s_maskBeforeFork, nullptr);
+}
+
+void defaultTerminationInChild()
+{
+    // A handler of the script's own is kept, as python3 keeps it.
+    struct sigaction current;
+    if (sigaction(SIGTERM, nullptr, &current) == 0 && current.sa_handler == &onStopSignal)
+        std::signal(SIGTERM, SIG_DFL);
+    restoreMaskAfterFork();
+}
+
 // Takes over from Python's own handler where the run installed it; a signal
 // the run ignores stays ignored.
 void forwardStopSignals()
 {
+    static const bool forkHandled
+        = pthread_atfork(&blockTerminationBeforeFork, &restoreMaskAfterFork, &defaultTerminationInChild) == 0;
+    Q_UNUSED(forkHandled);
     for (const int number : {SIGINT, SIGTERM}) {
         struct sigaction current;
         if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN || current.sa_handler == SIG_DFL)

@@ -138,6 +138,29 @@ TEST(LongScriptRun, TheScriptRunsAsTheMainModule)
     EXPECT_TRUE(run.errors.contains(QStringLiteral("FAILED (failures=1)"))) << run.errors.toStdString();
 }
 
+// A process the script forks, as a pool's worker is made, ends at SIGTERM as
+// under python3. With the runner's own handler it raised SystemExit and went
+// on through the runner's ending, or lost a signal that came as it was being
+// forked and lived on, so that a pool's terminate() could wait for ever.
+TEST(LongScriptRun, AForkedProcessEndsAtSigtermAsUnderPython)
+{
+    AppFolder folder;
+    const RunnerRun run
+        = runScript(folder, "import os, signal, time\n"
+                            "child = os.fork()\n"
+                            "if child == 0:\n"
+                            "    time.sleep(60)\n"
+                            "    os._exit(0)\n"
+                            "os.kill(child, signal.SIGTERM)\n"
+                            "pid, status = os.waitpid(child, 0)\n"
+                            "signalled = os.WIFSIGNALED(status)\n"
+                            "print(signalled, os.WTERMSIG(status) if signalled else os.WEXITSTATUS(status))\n"
+                            "signal.raise_signal(signal.SIGTERM)\n");
+    EXPECT_EQ(run.output, QStringLiteral("True 15\n")) << run.errors.toStdString();
+    // The script itself still ends through SystemExit, as before.
+    EXPECT_EQ(run.exitCode, 143) << run.errors.toStdString();
+}
+
 // A value that would be taken and fail later, or quietly, is refused where
 // the script writes or passes it, with the range it may take; the object
 // keeps its value.
