@@ -245,16 +245,22 @@ QString AppProcess::stacks()
         return QString();
     // The program works in its Documents folder; the core is named "core"
     // or "core.<pid>", as the system is set.
+    // Read from the core once: the report at quit and the caller's both ask.
+    if (m_coreStacks)
+        return *m_coreStacks;
+    m_coreStacks = QString();
     const QRegularExpression coreName(QStringLiteral("^core(\\.[0-9]+)?$"));
     for (const QString &folder : {m_folder.documents(), m_folder.path()}) {
         for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
-            if (coreName.match(file.fileName()).hasMatch())
-                return debuggerFrames(
+            if (coreName.match(file.fileName()).hasMatch()) {
+                m_coreStacks = debuggerFrames(
                     kCrashedThreadFirst
                     + QStringList{QStringLiteral("-ex"), kBacktrace, m_folder.program(), file.filePath()});
+                return *m_coreStacks;
+            }
         }
     }
-    return QString();
+    return *m_coreStacks;
 }
 
 QImage grabScreen()

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // Readable failure messages.
@@ -94,6 +95,7 @@ private:
     const AppFolder &m_folder;
     QProcess m_process;
     bool m_crashReported = false;
+    std::optional<QString> m_coreStacks;
     QByteArray m_stderr;
 };
 

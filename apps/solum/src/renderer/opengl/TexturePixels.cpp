@@ -51,15 +51,21 @@ const HalfCodes &halfCodes()
     return codes;
 }
 
-// The texture's RGBA values as GL keeps them, bottom row first.
+// Reads the texture's RGBA values of `type` into `values`, as GL keeps
+// them, bottom row first.
+void readRgba(QOpenGLFunctions_3_2_Core *gl, const Texture &texture, GLenum type, void *values)
+{
+    texture.bind(0, GL_NEAREST);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glGetTexImage(texture.target(), 0, GL_RGBA, type, values);
+    texture.unbind(0, false);
+}
+
 template <typename Value>
 std::vector<Value> readValues(QOpenGLFunctions_3_2_Core *gl, const Texture &texture, GLenum type)
 {
     std::vector<Value> values(size_t(texture.width()) * 4u * size_t(texture.height()));
-    texture.bind(0, GL_NEAREST);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glGetTexImage(texture.target(), 0, GL_RGBA, type, values.data());
-    texture.unbind(0, false);
+    readRgba(gl, texture, type, values.data());
     return values;
 }
 
@@ -79,10 +85,7 @@ QImage sRgbCodedHalfImage(const Texture &texture, QImage::Format format)
     // The read fills every value: no cleared buffer first (a 3D view is
     // several megabytes, read once for each exported variation).
     const std::unique_ptr<quint16[]> halves(new quint16[rowLength * size_t(height)]);
-    texture.bind(0, GL_NEAREST);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glGetTexImage(texture.target(), 0, GL_RGBA, GL_HALF_FLOAT, halves.get());
-    texture.unbind(0, false);
+    readRgba(gl, texture, GL_HALF_FLOAT, halves.get());
     const HalfCodes &codes = halfCodes();
     uchar *const bits = image.bits();
     const size_t bytesPerLine = size_t(image.bytesPerLine());
