@@ -16,50 +16,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace Hueloom {
 namespace Canvas {
 
 namespace {
 
-// Rows as GL reads them (bottom first; 8-bit pixels in R, G, B, A byte
-// order) turned into the image's own order in place: the rows swapped and,
-// at 8 bits, red and blue exchanged into ARGB32. A read-back is several
-// megabytes on the export's drawing thread; a mirrored copy would allocate
-// and fill another image for each variation.
+// The read-back's rows as the image's own: GL gives them bottom first, and
+// 8-bit pixels in R, G, B, A byte order (RGBA64 is GL's order already). Both
+// turn in place: a mirrored copy would allocate and fill another image for
+// each exported variation.
 void toTopFirstImage(QImage &image, bool wide)
 {
-    const int height = image.height();
-    const int width = image.width();
-    const size_t rowBytes = size_t(image.bytesPerLine());
-    std::vector<uchar> spare(rowBytes);
-    // One row's pixels from another's, red and blue exchanged.
-    const auto swizzled = [width](uchar *to, const uchar *from) {
-        auto *target = reinterpret_cast<quint32 *>(to);
-        const auto *source = reinterpret_cast<const quint32 *>(from);
-        for (int x = 0; x < width; ++x) {
-            const quint32 pixel = source[x];
-            target[x] = (pixel & 0xff00ff00u) | ((pixel & 0xffu) << 16) | ((pixel >> 16) & 0xffu);
-        }
-    };
-    for (int top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
-        uchar *upper = image.scanLine(top);
-        uchar *lower = image.scanLine(bottom);
-        if (wide) {
-            if (upper != lower)
-                std::swap_ranges(reinterpret_cast<quint64 *>(upper), reinterpret_cast<quint64 *>(upper + rowBytes),
-                                 reinterpret_cast<quint64 *>(lower));
-            continue;
-        }
-        if (upper == lower) {
-            swizzled(upper, upper);
-            continue;
-        }
-        std::memcpy(spare.data(), upper, rowBytes);
-        swizzled(upper, lower);
-        swizzled(lower, spare.data());
-    }
+    if (wide)
+        image = std::move(image).mirrored(false, true);
+    else
+        OpenGL::Texture::convertFromGLImage(image, image.width(), image.height(), true, true);
 }
 
 } // namespace

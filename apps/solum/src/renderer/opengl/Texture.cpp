@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace OpenGL {
 
@@ -672,18 +673,36 @@ void Texture::convertFromGLImage(QImage &image, int width, int height, bool alph
         return;
     const int rows = qMin(height, image.height());
     const int columns = qMin(width, image.width());
-    const bool keepAlpha = alphaFormat && includeAlpha;
-    for (int y = 0; y < rows; ++y) {
-        quint32 *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+    const quint32 opaque = alphaFormat && includeAlpha ? 0u : 0xff000000u;
+    const size_t rowBytes = size_t(image.bytesPerLine());
+    // A row from another: red and blue exchanged in the first `columns`
+    // pixels of the first `rows` rows read, the rest as it was.
+    const auto convertRow = [&](uchar *to, const uchar *from, int fromRow) {
+        if (to != from)
+            std::memcpy(to, from, rowBytes);
+        if (fromRow >= rows)
+            return;
+        auto *line = reinterpret_cast<quint32 *>(to);
         for (int x = 0; x < columns; ++x) {
             const quint32 pixel = line[x];
-            quint32 swapped = (pixel & 0xff00ff00u) | ((pixel & 0xffu) << 16) | ((pixel >> 16) & 0xffu);
-            if (!keepAlpha)
-                swapped |= 0xff000000u;
-            line[x] = swapped;
+            line[x] = (pixel & 0xff00ff00u) | ((pixel & 0xffu) << 16) | ((pixel >> 16) & 0xffu) | opaque;
         }
+    };
+    // Converted and turned top row first in one pass, in place: a read-back
+    // is several megabytes, and a mirrored copy would allocate and fill
+    // another image for each.
+    std::vector<uchar> spare(rowBytes);
+    for (int top = 0, bottom = image.height() - 1; top <= bottom; ++top, --bottom) {
+        uchar *upper = image.scanLine(top);
+        uchar *lower = image.scanLine(bottom);
+        if (upper == lower) {
+            convertRow(upper, upper, top);
+            continue;
+        }
+        std::memcpy(spare.data(), upper, rowBytes);
+        convertRow(upper, lower, bottom);
+        convertRow(lower, spare.data(), top);
     }
-    image = image.mirrored(false, true);
 }
 
 quint64 Texture::reservedGpuMemory()
