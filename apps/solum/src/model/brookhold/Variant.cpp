@@ -390,13 +390,12 @@ ResourceHandle Variant::variant(bool clampToLast)
     m_isResolvingVariant = false;
     // Resolution starts from an empty choice: any result is a change.
     const bool changed = !found.stringIdentifier().isEmpty();
-    const ResourceHandle &result = found;
     locker.unlock();
     if (changed) {
         announceVariantChanged();
         notifyVariantChanged();
     }
-    return result;
+    return found;
 }
 
 ResourceSP Variant::variantResource()
